@@ -1,0 +1,23 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/headless.hpp"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Busão: drive a bus between Brazilian towns."};
+  busao::RunOptions run;
+  bool headless = false;
+  cli.add_flag("--headless", headless, "Run with no window, no GPU and no sound");
+  cli.add_option("--scene", run.scene, "Scene to start in: a name from assets/scenes or a path to a .json file");
+  cli.add_option("--seconds", run.seconds, "Headless: seconds of game time to run")->check(CLI::NonNegativeNumber);
+  cli.add_option("--dt", run.dt, "Headless: fixed frame time in seconds")->check(CLI::PositiveNumber);
+  cli.add_option("--script", run.script, "Headless: file of timed inputs (docs/cli.md)");
+  cli.add_option("--trace", run.trace, "Headless: write a trace, one JSON object per line");
+  cli.add_option("--seed", run.seed, "Seed of the random generator");
+  CLI11_PARSE(cli, argc, argv);
+
+  if (headless) return busao::run_headless(run);
+  std::cerr << "busao: this build has no window backend yet; use --headless\n";
+  return 2;
+}

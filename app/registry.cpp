@@ -1,0 +1,7 @@
+#include "app/engine.hpp"
+
+namespace busao {
+
+void register_components(motor::Catalog&) {}
+
+}  // namespace busao

@@ -1,0 +1,84 @@
+#include "app/trace.hpp"
+
+namespace busao {
+
+Trace::Trace(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+  engine_.world.add_observer(this);
+  engine_.world.add_system(this);
+  log_listener_ = engine_.world.log().add_listener([this](const motor::LogLine& line) {
+    write({{"type", "log"}, {"level", line.level == motor::LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+  });
+}
+
+Trace::~Trace() {
+  engine_.world.log().remove_listener(log_listener_);
+  engine_.world.remove_observer(this);
+  engine_.world.remove_system(this);
+  out_.flush();
+}
+
+void Trace::write(nlohmann::json line) {
+  nlohmann::json full = {{"t", engine_.world.time().game_time}, {"frame", engine_.world.time().frame}};
+  full.update(line);
+  // Invalid UTF-8 in a text must not stop the trace.
+  out_ << full.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+void Trace::active_changed(const motor::SceneObject& object, bool active) {
+  write({{"type", "active"}, {"object", object.name()}, {"active", active}});
+}
+
+void Trace::scene_loaded(const std::string& name, int build_index) {
+  write({{"type", "scene"}, {"name", name}, {"index", build_index}});
+}
+
+void Trace::note(std::string_view kind, const motor::SceneObject* object, std::string_view value) {
+  nlohmann::json line = {{"type", kind}};
+  if (object) line["object"] = object->name();
+  line["text"] = value;
+  write(std::move(line));
+}
+
+void Trace::add_sample(SampleRequest request) {
+  request.next_at = engine_.world.time().game_time;
+  samples_.push_back(std::move(request));
+}
+
+nlohmann::json Trace::sample(const SampleRequest& r) {
+  motor::SceneObject* object = engine_.world.find(r.object);
+  if (!object) {
+    // Inactive objects are sampled too: look through every object.
+    for (auto* o : engine_.world.objects())
+      if (o->name() == r.object) {
+        object = o;
+        break;
+      }
+  }
+  if (!object) return nullptr;
+  if (r.component.empty()) {
+    if (r.value == "position") return motor::write_value(object->node().position());
+    if (r.value == "rotation") return motor::write_value(object->node().euler());
+    if (r.value == "active") return object->active_in_hierarchy();
+    return nullptr;
+  }
+  const motor::CatalogEntry* entry = engine_.catalog.find(r.component);
+  if (!entry) return nullptr;
+  for (const auto& c : object->components()) {
+    if (&c->type() != entry->type) continue;
+    if (const motor::FieldInfo* f = entry->field(r.value)) return f->write(*c);
+  }
+  return nullptr;
+}
+
+void Trace::end_of_frame(motor::World& world) {
+  const double now = world.time().game_time;
+  for (auto& r : samples_) {
+    if (r.next_at < 0 || now + motor::kTimeSlack < r.next_at) continue;
+    nlohmann::json line = {{"type", "sample"}, {"object", r.object}, {"value", r.value}, {"data", sample(r)}};
+    if (!r.component.empty()) line["component"] = r.component;
+    write(std::move(line));
+    r.next_at = r.every > 0 ? r.next_at + r.every : -1;
+  }
+}
+
+}  // namespace busao

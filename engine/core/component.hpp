@@ -1,0 +1,60 @@
+#pragma once
+// The base of every component. Phases are opted into by name (component_type.hpp).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component_type.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
+
+namespace motor {
+
+class SceneObject;
+class World;
+class Node;
+class RoutineScheduler;
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  SceneObject& object() const { return *object_; }
+  Node& node() const;
+  World& world() const;
+  const ComponentType& type() const { return *type_; }
+  const Lifetime& lifetime() const { return lifetime_; }
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables the component; on_enabled / on_disabled follow when its
+  /// object is active. Routines keep running (they end with the object).
+  void set_enabled(bool enabled);
+  /// Created, enabled and its object active in the hierarchy.
+  bool is_live() const { return live_; }
+
+  /// Starts a routine owned by this component; it runs up to its first wait now.
+  void start_routine(Routine routine);
+  /// Ends every routine of this component.
+  void stop_routines();
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  friend class RoutineScheduler;
+  SceneObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  Lifetime lifetime_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool live_ = false;
+  bool started_ = false;
+  bool start_queued_ = false;
+  int routine_count_ = 0;
+  // Slot of this component in each of the world's phase lists, or -1.
+  std::array<std::int32_t, kListedPhaseCount> slots_{-1, -1, -1, -1};
+};
+
+}  // namespace motor

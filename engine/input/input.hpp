@@ -1,0 +1,86 @@
+#pragma once
+// Keys, named axes and the pointer, as components read them. Backends (SDL, the
+// headless script) write into it once per frame in step 1 of the frame.
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/input/keys.hpp"
+#include "engine/math/math.hpp"
+
+namespace motor {
+
+class Input;
+
+class InputBackend {
+ public:
+  virtual ~InputBackend() = default;
+  /// Feeds this frame's events into `input`.
+  virtual void poll(Input& input) = 0;
+};
+
+/// A pointer or touch event of this frame, in screen pixels from the top-left.
+struct PointerEvent {
+  enum class Kind { Down, Up, Move };
+  Kind kind = Kind::Down;
+  int finger = 0;  // 0 for the mouse
+  Vec2 position{};
+};
+
+class Input : public System {
+ public:
+  Input();
+
+  bool key_went_down(Key key) const { return went_down_[index(key)]; }
+  bool key_went_up(Key key) const { return went_up_[index(key)]; }
+  bool key_held(Key key) const { return held_[index(key)]; }
+  /// By name ("c", "1", "space"); false for an unknown name.
+  bool key_went_down(std::string_view name) const;
+  bool key_held(std::string_view name) const;
+
+  /// A named axis, clamped to [-1, 1] for key axes; motion axes are raw deltas.
+  float axis(std::string_view name) const;
+
+  Vec2 pointer_position() const { return pointer_; }
+  const std::vector<PointerEvent>& pointer_events() const { return events_; }
+  /// Fingers (or the mouse button) down now.
+  int pointers_down() const { return static_cast<int>(down_fingers_.size()); }
+
+  // Backends.
+  void set_backend(InputBackend* backend) { backend_ = backend; }
+  void press(Key key);
+  void release(Key key);
+  /// A value that stays until changed (stick, pedal, on-screen wheel, script).
+  void set_axis(const std::string& name, float value) { held_axes_[name] = value; }
+  /// A delta for this frame only (mouse motion, scroll).
+  void add_axis_delta(const std::string& name, float delta) { frame_axes_[name] += delta; }
+  void pointer(PointerEvent event);
+  /// An axis fed by keys: -1 while a negative key is held, +1 for a positive one.
+  void define_key_axis(const std::string& name, std::vector<Key> negative, std::vector<Key> positive);
+
+  void poll_input(World& world) override;
+  /// Clears this frame's went-down / went-up flags and deltas (called by poll_input).
+  void begin_frame();
+
+ private:
+  static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+  struct KeyAxis {
+    std::vector<Key> negative, positive;
+  };
+
+  InputBackend* backend_ = nullptr;
+  std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> went_down_{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> went_up_{};
+  std::map<std::string, KeyAxis, std::less<>> key_axes_;
+  std::map<std::string, float, std::less<>> held_axes_;
+  std::map<std::string, float, std::less<>> frame_axes_;
+  std::vector<PointerEvent> events_;
+  std::vector<int> down_fingers_;
+  Vec2 pointer_{};
+};
+
+}  // namespace motor

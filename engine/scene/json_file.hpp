@@ -1,0 +1,12 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "engine/scene/load_context.hpp"
+
+namespace motor {
+
+/// Reads and parses a JSON file; a syntax error names the file, line and column.
+Json read_json_file(const std::filesystem::path& file, const std::string& shown_name);
+
+}  // namespace motor

@@ -1,0 +1,46 @@
+#pragma once
+// What reading one field of one component needs to know, and how it reports.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/scene_error.hpp"
+
+namespace motor {
+
+class SceneObject;
+class AssetStore;
+class TemplateLibrary;
+class Catalog;
+class World;
+
+using Json = nlohmann::json;
+
+struct LoadContext {
+  std::string file;
+  std::string object_path;
+  std::string component;
+  std::string field;
+
+  World* world = nullptr;
+  Catalog* catalog = nullptr;
+  AssetStore* assets = nullptr;
+  TemplateLibrary* templates = nullptr;
+  /// Objects of this file by id.
+  std::unordered_map<std::string, SceneObject*>* ids = nullptr;
+  /// Work that needs every object of the file (references, bindings).
+  std::vector<std::function<void()>>* deferred = nullptr;
+
+  /// Where we are, for messages: file, object path, component, field.
+  std::string where() const;
+  [[noreturn]] void fail(const std::string& what) const { throw SceneError(where() + ": " + what); }
+  /// Runs `work` once every object exists, keeping this context for its messages.
+  void defer(std::function<void(const LoadContext&)> work) const;
+  /// The object with this id in the file; fails with a message when there is none.
+  SceneObject& object_by_id(const std::string& id) const;
+};
+
+}  // namespace motor

@@ -1,0 +1,60 @@
+#pragma once
+// Builds detached scene objects from the object trees of a scene or template file.
+// Nothing joins the world until the whole file has been read and every reference
+// resolved, so a file with an error leaves nothing behind.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/scene/load_context.hpp"
+
+namespace motor {
+
+class SceneBuilder {
+ public:
+  SceneBuilder(World& world, Catalog& catalog, AssetStore& assets, TemplateLibrary& templates, std::string file);
+
+  /// Queues object trees: a JSON list of objects, or one object.
+  void add_roots(const Json& roots);
+  /// Builds up to `max_objects` more objects; true when every queued object is built.
+  bool step(std::size_t max_objects);
+  /// Resolves references and bindings. Throws SceneError.
+  void finish();
+  /// Fraction of the queued objects built so far (0..1).
+  float progress() const;
+
+  /// The built objects, parents before children; the first root is first.
+  std::vector<std::unique_ptr<SceneObject>> take() { return std::move(objects_); }
+  std::size_t queued() const { return work_.size(); }
+
+ private:
+  struct Work {
+    const Json* node;
+    int parent_work;  // index into work_, or -1 for a root
+  };
+  void build(std::size_t index);
+  void flatten(const Json& node, int parent_work);
+  SceneObject& build_template_instance(const Json& node, LoadContext& cx);
+  void read_object_fields(const Json& node, SceneObject& object, LoadContext& cx);
+  void read_components(const Json& list, SceneObject& object, LoadContext& cx);
+  void apply_overrides(const Json& overrides, SceneObject& object, LoadContext& cx);
+  LoadContext context(const std::string& object_path);
+
+  World& world_;
+  Catalog& catalog_;
+  AssetStore& assets_;
+  TemplateLibrary& templates_;
+  std::string file_;
+  std::vector<std::unique_ptr<Json>> kept_;  // the trees being built
+  std::vector<Work> work_;
+  std::vector<SceneObject*> built_;  // by work index
+  std::vector<std::string> paths_;   // by work index
+  std::size_t next_ = 0;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::unordered_map<std::string, SceneObject*> ids_;
+  std::vector<std::function<void()>> deferred_;
+};
+
+}  // namespace motor

@@ -1,0 +1,188 @@
+#include "engine/scene/scene_manager.hpp"
+
+#include <set>
+
+#include "engine/scene/assets.hpp"
+#include "engine/scene/json_file.hpp"
+#include "engine/scene/scene_builder.hpp"
+#include "engine/scene/template_library.hpp"
+
+namespace motor {
+
+struct SceneManager::Staged {
+  std::string name;
+  std::string shown;
+  int build_index = -1;
+  Json document;
+  std::unique_ptr<SceneBuilder> builder;
+  bool finished = false;
+};
+
+SceneManager::SceneManager(World& world, Catalog& catalog, AssetStore& assets, TemplateLibrary& templates)
+    : world_(world), catalog_(catalog), assets_(assets), templates_(templates) {}
+
+SceneManager::~SceneManager() = default;
+
+void SceneManager::load_build_list() {
+  const std::string shown = "scenes/build.json";
+  const Json list = read_json_file(assets_.resolve(shown), shown);
+  if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array())
+    throw SceneError(shown + ": expected { \"scenes\": [ names ] }");
+  build_list_.clear();
+  for (const Json& name : list["scenes"]) {
+    if (!name.is_string()) throw SceneError(shown + ": every entry of \"scenes\" is a scene name");
+    build_list_.push_back(name.get<std::string>());
+  }
+}
+
+int SceneManager::build_index_of(const std::string& name) const {
+  for (std::size_t i = 0; i < build_list_.size(); ++i)
+    if (build_list_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+void SceneManager::add_settings_reader(std::string key, SettingsReader reader) {
+  settings_readers_.emplace_back(std::move(key), std::move(reader));
+}
+
+std::string SceneManager::file_of(const std::string& scene, std::string& shown, int& build_index) const {
+  const bool is_path = scene.size() > 5 && scene.ends_with(".json");
+  if (is_path) {
+    shown = scene;
+    return scene;  // a path given on the command line by the player
+  }
+  shown = "scenes/" + scene + ".json";
+  if (build_index < 0) build_index = build_index_of(scene);
+  return assets_.resolve(shown).string();
+}
+
+std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& scene, int build_index) {
+  auto s = std::make_unique<Staged>();
+  s->build_index = build_index;
+  const std::string file = file_of(scene, s->shown, s->build_index);
+  s->document = read_json_file(file, s->shown);
+  const Json& doc = s->document;
+  if (!doc.is_object()) throw SceneError(s->shown + ": a scene file holds an object with \"objects\"");
+  static const std::set<std::string, std::less<>> keys = {"name", "settings", "objects"};
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (!keys.contains(it.key())) throw SceneError(s->shown + ": unknown key \"" + it.key() + "\"");
+  s->name = doc.value("name", scene.ends_with(".json") ? std::filesystem::path(scene).stem().string() : scene);
+  if (!doc.contains("objects") || !doc["objects"].is_array())
+    throw SceneError(s->shown + ": \"objects\" must be a list of objects");
+  s->builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s->shown);
+  s->builder->add_roots(doc["objects"]);
+  return s;
+}
+
+void SceneManager::switch_to(Staged& staged) {
+  if (!staged.finished) {
+    staged.builder->step(staged.builder->queued());
+    staged.builder->finish();
+    staged.finished = true;
+  }
+  // Settings are checked before anything of the old scene goes.
+  std::vector<std::function<void()>> apply;
+  if (auto it = staged.document.find("settings"); it != staged.document.end()) {
+    LoadContext cx;
+    cx.file = staged.shown;
+    cx.object_path = "settings";
+    if (!it->is_object()) cx.fail("expected an object");
+    for (auto s = it->begin(); s != it->end(); ++s) {
+      bool known = false;
+      for (auto& [key, reader] : settings_readers_)
+        if (key == s.key()) {
+          known = true;
+          LoadContext field = cx;
+          field.field = key;
+          reader(s.value(), field);
+        }
+      if (!known) {
+        // Settings of modules this build does not have are kept out of the way, not fatal.
+        world_.log().info(staged.shown + ": setting \"" + s.key() + "\" is not used by this build");
+      }
+    }
+  }
+  const int old = world_.active_scene().handle;
+  if (old != World::kSurvivorScene) world_.unload_scene(old);
+  const int handle = world_.open_scene(staged.name, staged.build_index);
+  world_.mark_scene_loaded();
+  world_.adopt(staged.builder->take(), handle);
+  world_.log().info("scene loaded: " + staged.name);
+  for (auto* o : world_.observers()) o->scene_loaded(staged.name, staged.build_index);
+}
+
+void SceneManager::load_now(const std::string& scene) {
+  auto staged = stage(scene, -1);
+  staged->builder->step(staged->builder->queued());
+  staged->builder->finish();
+  staged->finished = true;
+  switch_to(*staged);
+}
+
+void SceneManager::load_now(int build_index) {
+  if (build_index < 0 || build_index >= static_cast<int>(build_list_.size()))
+    throw SceneError("no scene at build index " + std::to_string(build_index));
+  auto staged = stage(build_list_[static_cast<std::size_t>(build_index)], build_index);
+  switch_to(*staged);
+}
+
+void SceneManager::load(int build_index) {
+  if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
+    world_.log().error("no scene at build index " + std::to_string(build_index));
+    return;
+  }
+  requested_ = std::make_pair(build_list_[static_cast<std::size_t>(build_index)], build_index);
+}
+
+void SceneManager::load(const std::string& name) { requested_ = std::make_pair(name, build_index_of(name)); }
+
+std::shared_ptr<const LoadProgress> SceneManager::load_in_background(int build_index) {
+  auto progress = std::make_shared<LoadProgress>();
+  if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
+    progress->error = "no scene at build index " + std::to_string(build_index);
+    world_.log().error(progress->error);
+    return progress;
+  }
+  try {
+    background_ = stage(build_list_[static_cast<std::size_t>(build_index)], build_index);
+    // Reading the file is the first share of the work.
+    progress->progress = 0.05f;
+    background_progress_ = progress;
+  } catch (const SceneError& e) {
+    progress->error = e.what();
+    world_.log().error(e.what());
+  }
+  return progress;
+}
+
+void SceneManager::apply_pending_loads(World&) {
+  if (requested_) {
+    auto [name, index] = *requested_;
+    requested_.reset();
+    try {
+      auto staged = stage(name, index);
+      switch_to(*staged);
+    } catch (const SceneError& e) {
+      world_.log().error(e.what());
+    }
+    return;
+  }
+  if (!background_) return;
+  try {
+    const bool built = background_->builder->step(objects_per_frame_);
+    background_progress_->progress = 0.05f + 0.9f * background_->builder->progress();
+    if (!built) return;
+    background_->builder->finish();
+    background_->finished = true;
+    background_progress_->progress = 1.0f;
+    background_progress_->done = true;
+    auto staged = std::move(background_);
+    switch_to(*staged);
+  } catch (const SceneError& e) {
+    background_progress_->error = e.what();
+    background_.reset();
+    world_.log().error(e.what());
+  }
+}
+
+}  // namespace motor

@@ -1,0 +1,79 @@
+#pragma once
+// Scene loading: the build list, loads by index and by name, background loads with
+// progress, and the switch that keeps survivors. Loads asked for during a frame take
+// effect at the start of the next (step 2 of phases.hpp).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/scene/load_context.hpp"
+
+namespace motor {
+
+class SceneBuilder;
+
+/// What a background load reports while it runs.
+struct LoadProgress {
+  /// 0..1, rising with the objects built.
+  float progress = 0;
+  bool done = false;
+  /// Set when the load failed; the current scene stays.
+  std::string error;
+};
+
+class SceneManager : public System {
+ public:
+  SceneManager(World& world, Catalog& catalog, AssetStore& assets, TemplateLibrary& templates);
+  ~SceneManager() override;
+
+  /// Reads assets/scenes/build.json: { "scenes": [ "start_menu", "loading", ... ] }.
+  void load_build_list();
+  const std::vector<std::string>& build_list() const { return build_list_; }
+  /// Index of a scene name in the build list, or -1.
+  int build_index_of(const std::string& name) const;
+  int active_build_index() const { return world_.active_scene().build_index; }
+  const std::string& active_scene_name() const { return world_.active_scene().name; }
+
+  /// Loads at once, replacing the loaded scene (start-up and tests). `scene` is a
+  /// build-list name, a file under assets/scenes without ".json", or a path to a
+  /// .json file. Throws SceneError; on error the loaded scene stays as it was.
+  void load_now(const std::string& scene);
+  void load_now(int build_index);
+
+  /// Asks for a load at the start of the next frame.
+  void load(int build_index);
+  void load(const std::string& name);
+  /// Starts a background load: it builds a share of the scene each frame and
+  /// switches when the whole scene is built.
+  std::shared_ptr<const LoadProgress> load_in_background(int build_index);
+  /// Objects built per frame by a background load.
+  void set_objects_per_frame(std::size_t n) { objects_per_frame_ = n; }
+
+  /// A reader for one key of a scene file's "settings" object (ambient light, fog...).
+  using SettingsReader = std::function<void(const Json& value, const LoadContext& cx)>;
+  void add_settings_reader(std::string key, SettingsReader reader);
+
+  void apply_pending_loads(World& world) override;
+
+ private:
+  struct Staged;
+  std::string file_of(const std::string& scene, std::string& shown, int& build_index) const;
+  std::unique_ptr<Staged> stage(const std::string& scene, int build_index);
+  void switch_to(Staged& staged);
+
+  World& world_;
+  Catalog& catalog_;
+  AssetStore& assets_;
+  TemplateLibrary& templates_;
+  std::vector<std::string> build_list_;
+  std::vector<std::pair<std::string, SettingsReader>> settings_readers_;
+  std::optional<std::pair<std::string, int>> requested_;
+  std::unique_ptr<Staged> background_;
+  std::shared_ptr<LoadProgress> background_progress_;
+  std::size_t objects_per_frame_ = 200;
+};
+
+}  // namespace motor

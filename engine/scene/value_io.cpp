@@ -1,0 +1,218 @@
+#include "engine/scene/value_io.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/scene/catalog.hpp"
+#include "engine/scene/template_library.hpp"
+
+namespace motor {
+
+std::string LoadContext::where() const {
+  std::string out = file.empty() ? std::string("<scene>") : file;
+  if (!object_path.empty()) out += ": object \"" + object_path + "\"";
+  if (!component.empty()) out += ", component " + component;
+  if (!field.empty()) out += ", field " + field;
+  return out;
+}
+
+void LoadContext::defer(std::function<void(const LoadContext&)> work) const {
+  LoadContext copy = *this;
+  deferred->push_back([copy, work = std::move(work)] { work(copy); });
+}
+
+SceneObject& LoadContext::object_by_id(const std::string& id) const {
+  auto it = ids->find(id);
+  if (it == ids->end()) fail("reference to unknown object id \"" + id + "\"");
+  return *it->second;
+}
+
+std::string json_kind(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a bool";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "a whole number";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::object: return "an object";
+    default: return "something else";
+  }
+}
+
+bool field_name_matches(std::string_view field, std::string_view key) {
+  if (field == key) return true;
+  // snake_case field, camelCase key
+  std::string camel;
+  bool upper = false;
+  for (char ch : field) {
+    if (ch == '_' && !camel.empty()) {
+      upper = true;
+      continue;
+    }
+    camel += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+    upper = false;
+  }
+  return camel == key;
+}
+
+void read_value(const Json& j, int& out, const LoadContext& cx) {
+  if (j.is_number_integer() || j.is_number_unsigned()) {
+    const auto v = j.get<long long>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) cx.fail("whole number out of range");
+    out = static_cast<int>(v);
+    return;
+  }
+  if (j.is_number_float()) {
+    const double v = j.get<double>();
+    if (std::floor(v) == v && std::abs(v) < 2e9) {
+      out = static_cast<int>(v);
+      return;
+    }
+  }
+  cx.fail("expected a whole number, got " + json_kind(j));
+}
+
+void read_value(const Json& j, double& out, const LoadContext& cx) {
+  if (!j.is_number()) cx.fail("expected a number, got " + json_kind(j));
+  out = j.get<double>();
+}
+
+void read_value(const Json& j, float& out, const LoadContext& cx) {
+  double v = 0;
+  read_value(j, v, cx);
+  out = static_cast<float>(v);
+}
+
+void read_value(const Json& j, bool& out, const LoadContext& cx) {
+  if (!j.is_boolean()) cx.fail("expected true or false, got " + json_kind(j));
+  out = j.get<bool>();
+}
+
+void read_value(const Json& j, std::string& out, const LoadContext& cx) {
+  if (!j.is_string()) cx.fail("expected a text, got " + json_kind(j));
+  out = j.get<std::string>();
+}
+
+namespace {
+template <std::size_t N>
+std::array<float, N> read_numbers(const Json& j, const LoadContext& cx, const char* what) {
+  if (!j.is_array() || j.size() != N || !std::all_of(j.begin(), j.end(), [](const Json& x) { return x.is_number(); }))
+    cx.fail(std::string("expected ") + what + ", got " + json_kind(j));
+  std::array<float, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = j[i].get<float>();
+  return out;
+}
+}  // namespace
+
+void read_value(const Json& j, Vec2& out, const LoadContext& cx) {
+  auto v = read_numbers<2>(j, cx, "[x, y]");
+  out = {v[0], v[1]};
+}
+
+void read_value(const Json& j, Vec3& out, const LoadContext& cx) {
+  auto v = read_numbers<3>(j, cx, "[x, y, z]");
+  out = {v[0], v[1], v[2]};
+}
+
+void read_value(const Json& j, Color& out, const LoadContext& cx) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    auto hex = [&](std::size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+      out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+      return;
+    }
+    cx.fail("expected a colour \"#rrggbb\" or [r, g, b, a], got \"" + s + "\"");
+  }
+  if (j.is_array() && j.size() == 3) {
+    auto v = read_numbers<3>(j, cx, "[r, g, b]");
+    out = {v[0], v[1], v[2], 1.0f};
+    return;
+  }
+  auto v = read_numbers<4>(j, cx, "a colour [r, g, b, a]");
+  out = {v[0], v[1], v[2], v[3]};
+}
+
+void read_value(const Json& j, Ref<SceneObject>& out, const LoadContext& cx) {
+  if (j.is_null()) {
+    out = nullptr;
+    return;
+  }
+  if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string() || j.size() != 1)
+    cx.fail("expected { \"ref\": id }, got " + json_kind(j));
+  const std::string id = j["ref"].get<std::string>();
+  cx.defer([&out, id](const LoadContext& late) { out = Ref<SceneObject>(&late.object_by_id(id)); });
+}
+
+void read_value(const Json& j, TemplateRef& out, const LoadContext& cx) {
+  if (j.is_null()) {
+    out = nullptr;
+    return;
+  }
+  if (!j.is_object() || !j.contains("template") || !j["template"].is_string())
+    cx.fail("expected { \"template\": name }, got " + json_kind(j));
+  try {
+    out = cx.templates->get(j["template"].get<std::string>());
+  } catch (const SceneError& e) {
+    cx.fail(e.what());
+  }
+}
+
+Component* find_component_by_name(SceneObject& object, const std::string& type_name, const LoadContext& cx) {
+  const CatalogEntry* entry = cx.catalog->find(type_name);
+  if (!entry) cx.fail("unknown component type \"" + type_name + "\"");
+  for (const auto& c : object.components())
+    if (&c->type() == entry->type) return c.get();
+  return nullptr;
+}
+
+void read_value(const Json& j, Bindings& out, const LoadContext& cx) {
+  if (!j.is_array()) cx.fail("expected a list of bindings, got " + json_kind(j));
+  out.assign(j.size(), Binding{});
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    const Json& b = j[i];
+    LoadContext item = cx;
+    item.field += "[" + std::to_string(i) + "]";
+    if (!b.is_object() || !b.contains("ref") || !b.contains("component") || !b.contains("call"))
+      item.fail("expected { \"ref\": id, \"component\": Type, \"call\": Operation, \"arg\": ... }");
+    for (auto it = b.begin(); it != b.end(); ++it)
+      if (it.key() != "ref" && it.key() != "component" && it.key() != "call" && it.key() != "arg")
+        item.fail("unknown key \"" + it.key() + "\" in a binding");
+    Binding& slot = out[i];
+    item.defer([&slot, b](const LoadContext& late) {
+      const std::string id = b["ref"].get<std::string>();
+      const std::string type = b["component"].get<std::string>();
+      const std::string call = b["call"].get<std::string>();
+      SceneObject& target = late.object_by_id(id);
+      Component* component = find_component_by_name(target, type, late);
+      if (!component) late.fail("object \"" + id + "\" has no component " + type);
+      const CatalogEntry* entry = late.catalog->find(type);
+      const OperationInfo* op = entry->operation(call);
+      if (!op) late.fail("component " + type + " has no public operation \"" + call + "\"");
+      const Json* arg = b.contains("arg") ? &b["arg"] : nullptr;
+      slot.call = op->bind(*component, arg, late);
+      slot.description = target.name() + "/" + type + "." + call;
+    });
+  }
+}
+
+Json write_value(int v) { return v; }
+Json write_value(float v) { return v; }
+Json write_value(double v) { return v; }
+Json write_value(bool v) { return v; }
+Json write_value(const std::string& v) { return v; }
+Json write_value(Vec2 v) { return Json::array({v.x, v.y}); }
+Json write_value(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json write_value(Color v) { return Json::array({v.r, v.g, v.b, v.a}); }
+Json write_value(const Ref<SceneObject>& v) { return v ? Json(v->name()) : Json(nullptr); }
+Json write_value(const TemplateRef& v) { return v ? Json(v->name()) : Json(nullptr); }
+Json write_value(const Bindings& v) {
+  Json out = Json::array();
+  for (const auto& b : v) out.push_back(b.description);
+  return out;
+}
+
+}  // namespace motor
