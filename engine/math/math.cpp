@@ -38,7 +38,8 @@ Vec3 to_euler(const Quat& q) {
   const Vec3 u = q * kUp;
   const Vec3 r = q * kRight;
   const float sin_x = std::clamp(-f.y, -1.0f, 1.0f);
-  const float x = std::asin(sin_x);
+  // atan2 keeps its precision near straight up and down, where asin loses it.
+  const float x = std::atan2(-f.y, std::sqrt(f.x * f.x + f.z * f.z));
   float y = 0.0f;
   float z = 0.0f;
   if (std::abs(sin_x) < 0.99999f) {

@@ -118,7 +118,7 @@ void Catalog::add(std::string name) {
       entry->fields.push_back(std::move(f));
     });
     boost::mp11::mp_for_each<describe_members<T, mod_public | mod_function | mod_inherited>>([&](auto d) {
-      using Method = decltype(d.pointer);
+      using Method = std::remove_cv_t<decltype(d.pointer)>;
       if constexpr (detail::MethodTraits<Method>::arity <= 1)
         entry->operations.push_back(detail::make_operation<T>(d.name, d.pointer));
     });

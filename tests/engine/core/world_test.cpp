@@ -1,1 +1,263 @@
+#include "engine/core/world.hpp"
+
 #include <gtest/gtest.h>
+
+#include "tests/support/recorder.hpp"
+
+namespace busao::testing {
+namespace {
+
+using motor::SceneObject;
+using motor::Vec3;
+using motor::World;
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    journal().clear();
+    world.log().set_quiet(true);
+    world.open_scene("test", -1);
+  }
+  Recorder& recorder(SceneObject& o, const std::string& label) {
+    auto& r = o.add_component<Recorder>();
+    r.label = label;
+    return r;
+  }
+  // Builds detached objects the way a loader does, so on_creation runs after all exist.
+  std::vector<std::unique_ptr<SceneObject>> batch;
+  SceneObject& detached(const std::string& name, SceneObject* parent = nullptr) {
+    batch.push_back(world.make_detached(name));
+    if (parent) batch.back()->set_parent(parent, false);
+    return *batch.back();
+  }
+  World world;
+};
+
+TEST_F(WorldTest, FrameRunsThePhasesInTheTableOrder) {
+  recorder(detached("o"), "a");
+  world.adopt(std::move(batch), world.active_scene().handle);
+  world.time().fixed_step = 0.02;
+  world.run_frame(0.02);
+  world.run_frame(0.02);
+  const std::vector<std::string> expected = {"a:creation", "a:enabled", "a:first",   "a:physics", "a:frame",
+                                             "a:after",    "a:physics", "a:frame",   "a:after"};
+  EXPECT_EQ(journal(), expected);
+}
+
+TEST_F(WorldTest, PhysicsStepsFollowGameTimeAndTheTimeScale) {
+  auto& o = world.create_object("o");
+  recorder(o, "a");
+  auto count = [] { return std::count(journal().begin(), journal().end(), "a:physics"); };
+  world.run_frame(0.05);  // 2 steps, 0.01 carried over
+  EXPECT_EQ(count(), 2);
+  world.run_frame(0.03);  // 0.04 -> 2 steps
+  EXPECT_EQ(count(), 4);
+  world.time().time_scale = 0;
+  world.run_frame(0.5);
+  EXPECT_EQ(count(), 4) << "a paused game takes no physics step";
+  world.time().time_scale = 1;
+  world.run_frame(10.0);
+  EXPECT_EQ(count(), 4 + motor::kMaxPhysicsSteps) << "a stall is capped";
+}
+
+TEST_F(WorldTest, WholeBatchExistsBeforeAnyOnCreation) {
+  struct Looker : motor::Component {
+    std::string seen;
+    void on_creation() { seen = object().world().find("second") ? "found" : "missing"; }
+  };
+  auto& first = detached("first");
+  auto& looker = first.add_component<Looker>();
+  detached("second");
+  world.adopt(std::move(batch), world.active_scene().handle);
+  EXPECT_EQ(looker.seen, "found");
+}
+
+TEST_F(WorldTest, CreationRunsInFileOrderWithEnabledRightAfterEach) {
+  auto& a = detached("a");
+  recorder(a, "a1");
+  recorder(a, "a2");
+  auto& b = detached("b", &a);
+  recorder(b, "b");
+  world.adopt(std::move(batch), world.active_scene().handle);
+  const std::vector<std::string> expected = {"a1:creation", "a1:enabled", "a2:creation",
+                                             "a2:enabled",  "b:creation", "b:enabled"};
+  EXPECT_EQ(journal(), expected);
+}
+
+TEST_F(WorldTest, InactiveObjectsAreCreatedOnFirstActivation) {
+  auto& parent = detached("parent");
+  parent.set_active(false);
+  auto& child = detached("child", &parent);
+  recorder(child, "c");
+  world.adopt(std::move(batch), world.active_scene().handle);
+  world.run_frame(0.02);
+  EXPECT_TRUE(journal().empty());
+  parent.set_active(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"c:creation", "c:enabled"}));
+  parent.set_active(false);
+  parent.set_active(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"c:creation", "c:enabled", "c:disabled", "c:enabled"}))
+      << "creation runs once";
+}
+
+TEST_F(WorldTest, SwitchingOffCascadesButKeepsOwnFlags) {
+  auto& root = world.create_object("root");
+  auto& mid = world.create_object("mid", &root);
+  auto& leaf = world.create_object("leaf", &mid);
+  auto& off = world.create_object("off", &mid);
+  off.set_active(false);
+  recorder(mid, "mid");
+  recorder(leaf, "leaf");
+  recorder(off, "off");
+  journal().clear();
+  root.set_active(false);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"mid:disabled", "leaf:disabled"}));
+  EXPECT_TRUE(leaf.active_self());
+  EXPECT_FALSE(leaf.active_in_hierarchy());
+  journal().clear();
+  root.set_active(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"mid:enabled", "leaf:enabled"}));
+  EXPECT_FALSE(off.active_in_hierarchy()) << "an object switched off by its own flag stays off";
+}
+
+TEST_F(WorldTest, ADisabledComponentGetsNoPhases) {
+  auto& o = world.create_object("o");
+  auto& r = recorder(o, "a");
+  world.run_frame(0.02);
+  r.set_enabled(false);
+  journal().clear();
+  world.run_frame(0.02);
+  EXPECT_TRUE(journal().empty());
+  r.set_enabled(true);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"a:enabled"}));
+}
+
+TEST_F(WorldTest, RemovalWaitsForTheEndOfTheFrame) {
+  struct Remover : motor::Component {
+    motor::Ref<SceneObject> target;
+    bool still_there = false;
+    void each_frame() {
+      if (!target) return;
+      target->remove();
+      still_there = object().world().find("victim") == nullptr && target.get() != nullptr;
+    }
+  };
+  auto& victim = world.create_object("victim");
+  auto& child = world.create_object("child", &victim);
+  recorder(child, "child");
+  auto& remover = world.create_object("remover").add_component<Remover>();
+  remover.target = &victim;
+  motor::Ref<SceneObject> child_ref(&child);
+  world.run_frame(0.02);
+  EXPECT_TRUE(remover.still_there) << "lookups skip it at once, but the object lives to the end of the frame";
+  EXPECT_FALSE(remover.target) << "gone after the frame";
+  EXPECT_FALSE(child_ref) << "descendants go with it";
+  EXPECT_EQ(journal().back(), "child:disabled");
+}
+
+TEST_F(WorldTest, RemoveAfterADelayOfGameTime) {
+  auto& o = world.create_object("o");
+  motor::Ref<SceneObject> ref(&o);
+  o.remove_after(0.1);
+  for (int i = 0; i < 3; ++i) world.run_frame(0.025);
+  EXPECT_TRUE(ref);
+  world.run_frame(0.025);
+  EXPECT_FALSE(ref) << "gone at the end of the first frame at or past its time";
+}
+
+TEST_F(WorldTest, LookupsFindActiveObjectsOnly) {
+  auto& a = world.create_object("bus");
+  a.set_tag("Player");
+  auto& b = world.create_object("bus");
+  b.set_tag("Player");
+  a.set_active(false);
+  EXPECT_EQ(world.find("bus"), &b);
+  EXPECT_EQ(world.find_with_tag("Player"), &b);
+  EXPECT_EQ(world.find_all_with_tag("Player").size(), 1u);
+  EXPECT_EQ(world.find("nobody"), nullptr);
+  EXPECT_TRUE(b.compare_tag("Player"));
+  auto& c = b.add_component<FrameCounter>();
+  a.add_component<FrameCounter>();
+  EXPECT_EQ(world.find_component<FrameCounter>(), &c);
+}
+
+TEST_F(WorldTest, ComponentsInChildrenSkipHiddenOnesUnlessAsked) {
+  auto& root = world.create_object("root");
+  auto& hidden = world.create_object("hidden", &root);
+  hidden.set_active(false);
+  auto& counter = hidden.add_component<FrameCounter>();
+  EXPECT_EQ(root.get_component_in_children<FrameCounter>(), nullptr);
+  EXPECT_EQ(root.get_component_in_children<FrameCounter>(true), &counter);
+}
+
+TEST_F(WorldTest, ParentingKeepsOrSetsTheWorldPose) {
+  auto& parent = world.create_object("parent");
+  parent.node().set_local_position({10, 0, 0});
+  parent.node().set_local_euler({0, 90, 0});
+  parent.node().set_local_scale({2, 2, 2});
+  auto& child = world.create_object("child");
+  child.node().set_local_position({1, 2, 3});
+  child.set_parent(&parent, true);
+  EXPECT_TRUE(motor::nearly_equal(child.node().position(), {1, 2, 3}));
+  EXPECT_NEAR(child.node().lossy_scale().x, 1.0f, 1e-5);
+  auto& other = world.create_object("other");
+  other.node().set_local_position({0, 0, 1});
+  other.set_parent(&parent, false);
+  EXPECT_TRUE(motor::nearly_equal(other.node().position(), {12, 0, 0})) << "local (0,0,1) turned by 90 and scaled by 2";
+  EXPECT_EQ(parent.child_count(), 2);
+  EXPECT_EQ(parent.child(1), &other);
+  EXPECT_EQ(other.sibling_index(), 1);
+  parent.set_parent(&child);
+  EXPECT_EQ(parent.parent(), nullptr) << "an object cannot go under its own descendant";
+}
+
+TEST_F(WorldTest, TranslateInAnotherNodesAxesIgnoresItsScale) {
+  auto& axes = world.create_object("axes");
+  axes.node().set_local_euler({0, 90, 0});
+  axes.node().set_local_scale({5, 5, 5});
+  auto& walker = world.create_object("walker");
+  walker.node().translate({-2, 0, 0}, &axes.node());
+  EXPECT_TRUE(motor::nearly_equal(walker.node().position(), {0, 0, 2}));
+  walker.node().rotate_local({0, 90, 0});
+  walker.node().rotate_local({0, 90, 0});
+  EXPECT_NEAR(walker.node().euler().y, 180, 1e-3);
+}
+
+TEST_F(WorldTest, SurvivorsOutliveTheirSceneAndOthersDoNot) {
+  auto& keep = world.create_object("keep");
+  auto& child = world.create_object("child", &keep);
+  auto& parent_of_kept = world.create_object("holder");
+  auto& nested = world.create_object("nested", &parent_of_kept);
+  nested.node().set_local_position({1, 0, 0});
+  parent_of_kept.node().set_local_position({5, 0, 0});
+  world.create_object("drop");
+  keep.survive_scene_loads();
+  nested.survive_scene_loads();
+  world.unload_scene(world.active_scene().handle);
+  world.open_scene("next", 1);
+  EXPECT_NE(world.find("keep"), nullptr);
+  EXPECT_NE(world.find("child"), nullptr);
+  EXPECT_EQ(world.find("drop"), nullptr);
+  ASSERT_NE(world.find("nested"), nullptr);
+  EXPECT_TRUE(motor::nearly_equal(nested.node().position(), {6, 0, 0})) << "made a root where it stood";
+  (void)child;
+}
+
+TEST_F(WorldTest, RandomRangeExcludesTheMaximumAndReplays) {
+  motor::Random r(42);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) seen.insert(r.range(3, 6));
+  EXPECT_EQ(seen, (std::set<int>{3, 4, 5}));
+  EXPECT_EQ(r.range(4, 4), 4);
+  EXPECT_EQ(r.range(7, 2), 7) << "a minimum above the maximum gives the minimum";
+  motor::Random a(7), b(7);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+  for (int i = 0; i < 100; ++i) {
+    const float f = r.uniform(-1, 1);
+    EXPECT_GE(f, -1);
+    EXPECT_LE(f, 1);
+  }
+}
+
+}  // namespace
+}  // namespace busao::testing

@@ -1,1 +1,255 @@
 #include <gtest/gtest.h>
+
+#include "app/engine.hpp"
+#include "tests/support/recorder.hpp"
+#include "tests/support/temp_assets.hpp"
+
+namespace busao::testing {
+
+enum class Mode { Parado, OrbitalQueSegue, Livre };
+BOOST_DESCRIBE_ENUM(Mode, Parado, OrbitalQueSegue, Livre)
+
+struct Limits {
+  float min_angle = -20;
+  float max_angle = 80;
+};
+BOOST_DESCRIBE_STRUCT(Limits, (), (min_angle, max_angle))
+
+class FieldBag : public motor::Component {
+ public:
+  int count = 1;
+  float speed = 2.5f;
+  bool on = false;
+  std::string text = "Embarque";
+  Mode mode = Mode::Parado;
+  motor::Vec3 offset{0, 0, 0};
+  motor::Color tint{};
+  std::vector<int> numbers;
+  motor::Ref<motor::SceneObject> target;
+  motor::Ref<Recorder> recorder;
+  std::vector<motor::Ref<motor::SceneObject>> stops;
+  motor::TemplateRef prefab;
+  motor::Bindings on_click;
+  Limits limits;
+  BOOST_DESCRIBE_CLASS(FieldBag, (), (count, speed, on, text, mode, offset, tint, numbers, target, recorder, stops,
+                                      prefab, on_click, limits),
+                       (), ())
+};
+
+namespace {
+
+class SceneLoading : public ::testing::Test {
+ protected:
+  SceneLoading() : engine(assets.root()) {
+    engine.catalog.add<Recorder>();
+    engine.catalog.add<FieldBag>();
+    engine.catalog.add<FrameCounter>();
+    engine.world.log().set_quiet(true);
+    journal().clear();
+  }
+  void scene(const std::string& name, const std::string& json) { assets.write("scenes/" + name + ".json", json); }
+  std::string load_error(const std::string& json) {
+    scene("broken", json);
+    try {
+      engine.scenes.load_now("broken");
+    } catch (const motor::SceneError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  TempAssets assets;
+  Engine engine;
+};
+
+TEST_F(SceneLoading, FieldsOfEveryKindAreSetByName) {
+  assets.write("templates/figure.json", R"({ "id": "f", "name": "Figura", "tag": "Passenger" })");
+  scene("full", R"({ "objects": [
+    { "id": "bag", "name": "Bag", "tag": "Player", "layer": 2, "position": [1, 2, 3], "rotation": [0, 90, 0],
+      "components": [
+        { "type": "FieldBag", "count": 7, "speed": 0.5, "on": true, "text": "Ônibus Lotado",
+          "mode": "OrbitalQueSegue", "offset": [0, 1.5, -3], "tint": "#ff8000", "numbers": [1, 2, 3],
+          "target": { "ref": "other" }, "recorder": { "ref": "other", "component": "Recorder" },
+          "stops": [ { "ref": "other" }, { "ref": "bag" } ], "prefab": { "template": "figure" },
+          "on_click": [ { "ref": "other", "component": "Recorder", "call": "Poke", "arg": 4 },
+                        { "ref": "other", "component": "Recorder", "call": "Ping" } ],
+          "limits": { "max_angle": 85 } } ] },
+    { "id": "other", "name": "Outro", "components": [ { "type": "Recorder", "label": "o" } ] } ] })");
+  engine.scenes.load_now("full");
+  auto* bag = engine.world.find("Bag");
+  ASSERT_NE(bag, nullptr);
+  EXPECT_EQ(bag->tag(), "Player");
+  EXPECT_EQ(bag->layer(), 2);
+  EXPECT_TRUE(motor::nearly_equal(bag->node().position(), {1, 2, 3}));
+  EXPECT_NEAR(bag->node().euler().y, 90, 1e-3);
+  auto* f = bag->get_component<FieldBag>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->count, 7);
+  EXPECT_FLOAT_EQ(f->speed, 0.5f);
+  EXPECT_TRUE(f->on);
+  EXPECT_EQ(f->text, "Ônibus Lotado");
+  EXPECT_EQ(f->mode, Mode::OrbitalQueSegue);
+  EXPECT_TRUE(motor::nearly_equal(f->offset, {0, 1.5f, -3}));
+  EXPECT_NEAR(f->tint.g, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(f->numbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(f->target.get(), engine.world.find("Outro"));
+  ASSERT_TRUE(f->recorder);
+  EXPECT_EQ(f->recorder->label, "o");
+  ASSERT_EQ(f->stops.size(), 2u);
+  EXPECT_EQ(f->stops[1].get(), bag);
+  ASSERT_TRUE(f->prefab);
+  EXPECT_EQ(f->prefab->name(), "figure");
+  EXPECT_FLOAT_EQ(f->limits.min_angle, -20);
+  EXPECT_FLOAT_EQ(f->limits.max_angle, 85);
+  journal().clear();
+  motor::invoke(f->on_click);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"o:poke 4", "o:ping"}));
+}
+
+TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
+  struct Case {
+    const char* what;
+    const char* json;
+    std::vector<const char*> message_parts;
+  };
+  const Case cases[] = {
+      {"bad JSON", "{ \"objects\": [ { \"id\": \"a\", } ] }", {"scenes/broken.json:1:", "syntax error"}},
+      {"unknown type", R"({ "objects": [ { "id": "a", "name": "Pai", "children": [ { "id": "b", "name": "Filho",
+         "components": [ { "type": "Nope" } ] } ] } ] })",
+       {"scenes/broken.json", "object \"Pai/Filho\"", "unknown component type \"Nope\""}},
+      {"unknown field", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "cuont": 1 } ] } ] })",
+       {"component FieldBag", "unknown field \"cuont\""}},
+      {"unknown enum name", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "mode": "Voando" } ] } ] })",
+       {"field mode", "unknown enum name \"Voando\"", "OrbitalQueSegue"}},
+      {"wrong value type", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "count": "sete" } ] } ] })",
+       {"field count", "expected a whole number, got a text"}},
+      {"wrong list item", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "numbers": [1, true] } ] } ] })",
+       {"field numbers[1]", "expected a whole number"}},
+      {"dangling reference", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "target": { "ref": "zz" } } ] } ] })",
+       {"field target", "unknown object id \"zz\""}},
+      {"reference to a missing component", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag",
+         "recorder": { "ref": "a" } } ] } ] })",
+       {"field recorder", "has no component"}},
+      {"duplicate id", R"({ "objects": [ { "id": "a" }, { "id": "a" } ] })", {"duplicate id \"a\""}},
+      {"unknown operation", R"({ "objects": [ { "id": "a", "components": [ { "type": "Recorder" }, { "type": "FieldBag",
+         "on_click": [ { "ref": "a", "component": "Recorder", "call": "Explode" } ] } ] } ] })",
+       {"field on_click[0]", "no public operation \"Explode\""}},
+      {"argument of the wrong type", R"({ "objects": [ { "id": "a", "components": [ { "type": "Recorder" }, { "type": "FieldBag",
+         "on_click": [ { "ref": "a", "component": "Recorder", "call": "Poke", "arg": "x" } ] } ] } ] })",
+       {"field on_click[0]", "expected a whole number"}},
+      {"missing template", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "prefab": { "template": "nada" } } ] } ] })",
+       {"field prefab", "templates/nada.json"}},
+      {"unknown object key", R"({ "objects": [ { "id": "a", "postion": [0, 0, 0] } ] })", {"unknown key \"postion\""}},
+      {"layer out of range", R"({ "objects": [ { "id": "a", "layer": 40 } ] })", {"field layer", "0..31"}},
+      {"no objects list", R"({ "objetos": [] })", {"unknown key \"objetos\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string message = load_error(c.json);
+    ASSERT_FALSE(message.empty()) << "the load must fail";
+    for (const char* part : c.message_parts) EXPECT_NE(message.find(part), std::string::npos) << message;
+    EXPECT_EQ(engine.world.object_count(), 0u) << "nothing of the half-read scene stays";
+  }
+  EXPECT_TRUE(journal().empty()) << "no component of a refused scene ran a phase";
+}
+
+TEST_F(SceneLoading, AFailedLoadKeepsTheSceneThatWasThere) {
+  scene("good", R"({ "objects": [ { "id": "a", "name": "Keeper" } ] })");
+  engine.scenes.load_now("good");
+  scene("bad", R"({ "objects": [ { "id": "a", "components": [ { "type": "Nope" } ] } ] })");
+  engine.scenes.load("bad");
+  engine.world.run_frame(0.02);
+  EXPECT_NE(engine.world.find("Keeper"), nullptr);
+  EXPECT_EQ(engine.scenes.active_scene_name(), "good");
+}
+
+TEST_F(SceneLoading, TemplateCopiesAreIndependent) {
+  assets.write("templates/figure.json", R"({ "id": "root", "name": "Figura", "components": [ { "type": "FrameCounter" } ],
+    "children": [ { "id": "head", "name": "Cabeca", "position": [0, 1.7, 0] } ] })");
+  scene("s", R"({ "objects": [ { "id": "bag", "components": [ { "type": "FieldBag", "prefab": { "template": "figure" } } ] } ] })");
+  engine.scenes.load_now("s");
+  auto* bag = engine.world.find("bag")->get_component<FieldBag>();
+  auto* a = engine.world.instantiate(bag->prefab, {5, 0, 0}, motor::from_euler({0, 90, 0}));
+  auto* b = engine.world.instantiate(bag->prefab, {-5, 0, 0}, motor::Quat(1, 0, 0, 0));
+  ASSERT_TRUE(a && b);
+  a->child(0)->node().set_local_position({0, 3, 0});
+  a->get_component<FrameCounter>()->frames = 99;
+  EXPECT_TRUE(motor::nearly_equal(b->child(0)->node().position(), {-5, 1.7f, 0}));
+  EXPECT_EQ(b->get_component<FrameCounter>()->frames, 0);
+  EXPECT_TRUE(motor::nearly_equal(a->node().position(), {5, 0, 0}));
+  EXPECT_NEAR(a->node().euler().y, 90, 1e-3);
+  EXPECT_EQ(a->scene_handle(), engine.world.active_scene().handle);
+  EXPECT_EQ(engine.world.instantiate(nullptr, {}, {}), nullptr);
+}
+
+TEST_F(SceneLoading, TemplateInstancesInAScenePlaceAndOverride) {
+  assets.write("templates/stop.json", R"({ "id": "root", "name": "Parada", "components": [ { "type": "FieldBag", "count": 1 } ],
+    "children": [ { "id": "queue", "name": "Fila" } ] })");
+  scene("s", R"({ "objects": [
+    { "id": "s1", "template": "stop", "name": "Parada 1", "position": [10, 0, 0],
+      "set": { "FieldBag": { "count": 5, "target": { "ref": "s2" } } } },
+    { "id": "s2", "template": "stop", "name": "Parada 2" } ] })");
+  engine.scenes.load_now("s");
+  auto* s1 = engine.world.find("Parada 1");
+  auto* s2 = engine.world.find("Parada 2");
+  ASSERT_TRUE(s1 && s2);
+  EXPECT_EQ(s1->get_component<FieldBag>()->count, 5);
+  EXPECT_EQ(s1->get_component<FieldBag>()->target.get(), s2);
+  EXPECT_EQ(s2->get_component<FieldBag>()->count, 1);
+  EXPECT_EQ(s1->child(0)->name(), "Fila");
+  EXPECT_TRUE(motor::nearly_equal(s1->child(0)->node().position(), {10, 0, 0}));
+}
+
+TEST_F(SceneLoading, BuildListLoadsByIndexAndSurvivorsStay) {
+  assets.write("scenes/build.json", R"({ "scenes": ["menu", "loading", "map"] })");
+  scene("menu", R"({ "objects": [ { "id": "m", "name": "Menu" }, { "id": "ads", "name": "Anuncios" } ] })");
+  scene("map", R"({ "objects": [ { "id": "x", "name": "Mapa" } ] })");
+  engine.scenes.load_build_list();
+  engine.scenes.load_now(0);
+  EXPECT_EQ(engine.scenes.active_build_index(), 0);
+  engine.world.find("Anuncios")->survive_scene_loads();
+  engine.scenes.load(2);
+  EXPECT_NE(engine.world.find("Menu"), nullptr) << "a load asked for now happens at the next frame";
+  engine.world.run_frame(0.02);
+  EXPECT_EQ(engine.world.find("Menu"), nullptr);
+  EXPECT_NE(engine.world.find("Mapa"), nullptr);
+  EXPECT_NE(engine.world.find("Anuncios"), nullptr);
+  EXPECT_EQ(engine.scenes.active_build_index(), 2);
+  EXPECT_EQ(engine.scenes.build_index_of("loading"), 1);
+}
+
+TEST_F(SceneLoading, BackgroundLoadReportsRisingProgressThenSwitches) {
+  assets.write("scenes/build.json", R"({ "scenes": ["menu", "big"] })");
+  scene("menu", R"({ "objects": [ { "id": "m", "name": "Menu" } ] })");
+  std::string objects;
+  for (int i = 0; i < 100; ++i) objects += std::string(i ? "," : "") + R"({ "id": "o)" + std::to_string(i) + R"(" })";
+  scene("big", R"({ "objects": [)" + objects + "] }");
+  engine.scenes.load_build_list();
+  engine.scenes.load_now(0);
+  engine.scenes.set_objects_per_frame(30);
+  auto progress = engine.scenes.load_in_background(1);
+  std::vector<float> seen;
+  while (!progress->done && seen.size() < 20) {
+    seen.push_back(progress->progress);
+    EXPECT_NE(engine.world.find("Menu"), nullptr) << "the old scene runs until the switch";
+    engine.world.run_frame(0.02);
+  }
+  ASSERT_TRUE(progress->done);
+  EXPECT_FLOAT_EQ(progress->progress, 1.0f);
+  EXPECT_EQ(seen.size(), 4u) << "100 objects at 30 a frame";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_LT(seen.front(), seen.back());
+  EXPECT_EQ(engine.world.find("Menu"), nullptr);
+  EXPECT_EQ(engine.world.object_count(), 100u);
+  EXPECT_EQ(engine.scenes.active_build_index(), 1);
+}
+
+TEST_F(SceneLoading, AssetPathsStayInsideTheAssetsFolder) {
+  EXPECT_THROW(engine.assets.resolve("../secret.txt"), motor::SceneError);
+  EXPECT_THROW(engine.assets.resolve("/etc/passwd"), motor::SceneError);
+  EXPECT_THROW(engine.assets.resolve("models/../../x"), motor::SceneError);
+  EXPECT_EQ(engine.assets.resolve("models/bus.gltf"), assets.root() / "models/bus.gltf");
+}
+
+}  // namespace
+}  // namespace busao::testing
