@@ -4,12 +4,14 @@
 // and audio are added by the windowed runner; the headless runner leaves them out.
 #include <filesystem>
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/catalog.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/template_library.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace busao {
 
@@ -24,6 +26,8 @@ struct Engine {
 
   motor::World world;
   motor::Input input;
+  motor::UiSystem ui;  // pointer and touch clicks on buttons; after input in the frame
+  motor::Audio audio;  // silent until the windowed runner calls audio.open()
   motor::Catalog catalog;
   motor::AssetStore assets;
   motor::TemplateLibrary templates;

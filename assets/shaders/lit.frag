@@ -1,0 +1,75 @@
+// The standard surface: sun with its shadow map, flat ambient, nearby lights, the
+// sky's reflection on shiny surfaces, and distance fog.
+in vec3 v_world_position;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadow_position;
+in vec3 v_vertex_light;
+
+uniform sampler2D u_main_texture;
+uniform highp sampler2D u_shadow_map;
+uniform vec4 u_color;
+uniform vec3 u_sun_direction;   // the way the sunlight travels
+uniform vec3 u_sun_color;       // colour x intensity
+uniform float u_shadow_on;      // 1 with a shadow map
+uniform float u_shadow_texel;   // 1 / its size
+uniform vec3 u_ambient;         // ambient colour x intensity
+uniform vec3 u_sky_color;
+uniform vec3 u_horizon_color;
+uniform float u_reflection;     // reflection intensity x smoothness
+uniform vec3 u_camera_position;
+uniform vec3 u_fog;             // start, end, on
+uniform vec3 u_fog_color;
+
+#define MAX_PIXEL_LIGHTS 4
+uniform int u_plight_count;
+uniform vec4 u_plight_position_range[MAX_PIXEL_LIGHTS];
+uniform vec4 u_plight_color[MAX_PIXEL_LIGHTS];
+uniform vec3 u_plight_direction[MAX_PIXEL_LIGHTS];
+
+layout(location = 0) out vec4 frag_color;
+
+float shadow_factor(vec3 n) {
+  if (u_shadow_on < 0.5) return 1.0;
+  vec3 p = v_shadow_position.xyz / v_shadow_position.w;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float bias = max(0.0025 * (1.0 - dot(n, -u_sun_direction)), 0.0008);
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y) {
+      float depth = texture(u_shadow_map, p.xy + vec2(float(x), float(y)) * u_shadow_texel).r;
+      lit += p.z - bias > depth ? 0.0 : 1.0;
+    }
+  return lit / 9.0;
+}
+
+void main() {
+  vec4 albedo = texture(u_main_texture, v_uv) * u_color * v_color;
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 light = u_ambient + v_vertex_light;
+  light += u_sun_color * max(dot(n, -u_sun_direction), 0.0) * shadow_factor(n);
+  for (int i = 0; i < MAX_PIXEL_LIGHTS; ++i) {
+    if (i >= u_plight_count) break;
+    vec3 to_light = u_plight_position_range[i].xyz - v_world_position;
+    float d = length(to_light);
+    vec3 l = to_light / max(d, 1e-4);
+    float fall = clamp(1.0 - d / max(u_plight_position_range[i].w, 1e-4), 0.0, 1.0);
+    float cone = 1.0;
+    if (u_plight_color[i].w > -1.5)
+      cone = smoothstep(u_plight_color[i].w, mix(u_plight_color[i].w, 1.0, 0.2), dot(-l, u_plight_direction[i]));
+    light += u_plight_color[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
+  }
+  vec3 color = albedo.rgb * light;
+  vec3 view = normalize(v_world_position - u_camera_position);
+  vec3 r = reflect(view, n);
+  vec3 sky = mix(u_horizon_color, u_sky_color, clamp(r.y, 0.0, 1.0));
+  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(-view, n), 0.0), 5.0);
+  color += sky * u_reflection * fresnel;
+  if (u_fog.z > 0.5) {
+    float d = length(v_world_position - u_camera_position);
+    color = mix(color, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0));
+  }
+  frag_color = vec4(color, albedo.a);
+}

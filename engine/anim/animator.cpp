@@ -1,0 +1,138 @@
+#include "engine/anim/animator.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
+
+namespace motor {
+
+int Animator::state_index(const std::string& name) const {
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Animator::has_parameter(const std::string& name) const {
+  return std::any_of(parameters.begin(), parameters.end(), [&](const AnimBool& p) { return p.name == name; });
+}
+
+void Animator::set_bool(const std::string& name, bool value) {
+  for (AnimBool& p : parameters)
+    if (p.name == name) {
+      p.value = value;
+      return;
+    }
+  if (std::find(warned_.begin(), warned_.end(), name) != warned_.end()) return;
+  warned_.push_back(name);
+  world().log().error("Animator on \"" + object().name() + "\" has no parameter \"" + name + "\"");
+}
+
+bool Animator::get_bool(const std::string& name) const {
+  for (const AnimBool& p : parameters)
+    if (p.name == name) return p.value;
+  return false;
+}
+
+const std::string& Animator::current_state() const {
+  static const std::string none;
+  return current_ >= 0 ? states[static_cast<std::size_t>(current_)].name : none;
+}
+
+void Animator::validate() const {
+  for (std::size_t i = 0; i < states.size(); ++i)
+    for (std::size_t j = i + 1; j < states.size(); ++j)
+      if (states[i].name == states[j].name) throw std::invalid_argument("two states named \"" + states[i].name + "\"");
+  if (!default_state.empty() && state_index(default_state) < 0)
+    throw std::invalid_argument("default_state \"" + default_state + "\" is not a state");
+  for (const AnimTransition& t : transitions) {
+    if (t.from != "*" && state_index(t.from) < 0)
+      throw std::invalid_argument("transition from unknown state \"" + t.from + "\"");
+    if (state_index(t.to) < 0) throw std::invalid_argument("transition to unknown state \"" + t.to + "\"");
+    for (const AnimCondition& c : t.conditions)
+      if (!has_parameter(c.parameter))
+        throw std::invalid_argument("transition condition on unknown parameter \"" + c.parameter + "\"");
+  }
+  for (const AnimState& s : states)
+    for (const ClipTrack& track : s.clip.tracks) {
+      if (track.keys.empty())
+        throw std::invalid_argument("state \"" + s.name + "\": track \"" + track.path + "\" has no keys");
+      for (std::size_t k = 1; k < track.keys.size(); ++k)
+        if (track.keys[k].time < track.keys[k - 1].time)
+          throw std::invalid_argument("state \"" + s.name + "\": track \"" + track.path +
+                                      "\" has keys out of time order");
+    }
+}
+
+void Animator::on_creation() {
+  try {
+    validate();
+  } catch (const std::invalid_argument& e) {
+    // A bad controller plays nothing rather than play half of itself.
+    world().log().error("Animator on \"" + object().name() + "\": " + e.what());
+    states.clear();
+    transitions.clear();
+    return;
+  }
+  if (!states.empty()) enter(default_state.empty() ? 0 : state_index(default_state));
+}
+
+void Animator::enter(int state) {
+  current_ = state;
+  state_time_ = 0;
+}
+
+SceneObject* Animator::resolve(const std::string& path) const {
+  SceneObject* at = &object();
+  std::size_t start = 0;
+  while (at && start < path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    start = slash == std::string::npos ? path.size() : slash + 1;
+    if (part.empty()) continue;
+    SceneObject* found = nullptr;
+    for (SceneObject* child : at->children())
+      if (child->name() == part) {
+        found = child;
+        break;
+      }
+    at = found;
+  }
+  return at;
+}
+
+void Animator::update(double dt) {
+  if (current_ < 0) return;
+  for (const AnimTransition& t : transitions) {
+    if (t.from != "*" && t.from != current_state()) continue;
+    const int to = state_index(t.to);
+    if (to == current_) continue;
+    const bool holds = std::all_of(t.conditions.begin(), t.conditions.end(),
+                                   [&](const AnimCondition& c) { return get_bool(c.parameter) == c.value; });
+    if (!holds) continue;
+    enter(to);
+    dt = 0;  // the new clip starts at its first pose
+    break;
+  }
+  const AnimState& state = states[static_cast<std::size_t>(current_)];
+  state_time_ += dt * state.speed;
+  apply_pose();
+}
+
+void Animator::apply_pose() {
+  const AnimState& state = states[static_cast<std::size_t>(current_)];
+  const float t = state.clip.clip_time(state_time_);
+  for (const ClipTrack& track : state.clip.tracks) {
+    SceneObject* target = resolve(track.path);
+    if (!target || track.keys.empty()) continue;
+    if (track.property == TrackProperty::position)
+      target->node().set_local_position(track.sample_position(t));
+    else
+      target->node().set_local_rotation(track.sample_rotation(t));
+  }
+}
+
+void Animator::after_each_frame() { update(world().time().frame_time); }
+
+}  // namespace motor

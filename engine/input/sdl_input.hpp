@@ -1,0 +1,39 @@
+#pragma once
+// Feeds SDL2's events into Input: keys by our codes, the mouse into the axes
+// "Mouse X", "Mouse Y" (pixels moved this frame, +y up) and "Mouse ScrollWheel", the
+// left button and touch fingers into pointer events (fingers 1 and up; the mouse is
+// finger 0), game controllers' left stick into "Horizontal" and the triggers into
+// "Vertical" (right forward, left back), and window events to whoever listens.
+#include <functional>
+#include <map>
+
+#include "engine/input/input.hpp"
+
+union SDL_Event;
+
+namespace motor {
+
+class SdlInput : public InputBackend {
+ public:
+  SdlInput();
+  ~SdlInput() override;
+
+  void poll(Input& input) override;
+  /// One event (poll calls it for each; tests call it directly).
+  void handle(const SDL_Event& event, Input& input);
+
+  /// Called for every event before it is handled (the GUI library sees them too).
+  std::function<void(const SDL_Event&)> on_event;
+  /// The window was resized (pixels) or closed.
+  std::function<void(int, int)> on_resize;
+  std::function<void()> on_quit;
+  /// Window size, for touch coordinates (SDL gives them as fractions).
+  void set_window_size(Vec2 size) { window_size_ = size; }
+
+ private:
+  Vec2 window_size_{1280, 720};
+  std::map<long long, int> fingers_;  // SDL finger id -> our finger number
+  std::map<int, void*> controllers_;  // joystick instance id -> SDL_GameController*
+};
+
+}  // namespace motor

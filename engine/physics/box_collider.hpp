@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/physics/collider.hpp"
+
+namespace motor {
+
+/// A box, `size` across in its object's local axes.
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1, 1, 1};  // edge lengths (m)
+
+  detail::ShapeDesc shape_desc(Vec3 scale) const override;
+
+  BOOST_DESCRIBE_CLASS(BoxCollider, (Collider), (size), (), ())
+};
+
+}  // namespace motor

@@ -1,0 +1,158 @@
+#pragma once
+// Private to engine/physics: the Bullet side of the physics world. Nothing outside
+// this folder includes it.
+#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/physics/wheel.hpp"
+
+namespace motor {
+
+inline btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 from_bt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat from_bt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform to_bt(Vec3 p, const Quat& q) { return btTransform(to_bt(q), to_bt(p)); }
+
+namespace detail {
+
+struct BodyRecord;
+struct ColliderRecord;
+
+/// What a Bullet collision object's user pointer points at.
+struct Proxy {
+  ColliderRecord* solo = nullptr;  // a collider standing alone (static or trigger)
+  BodyRecord* body = nullptr;      // a rigid body and its compound of colliders
+};
+
+/// A built Bullet shape and the data it refers to.
+struct ShapeHolder {
+  std::unique_ptr<btCollisionShape> shape;
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> triangles;
+  bool is_triangle_mesh = false;
+};
+
+struct ColliderRecord {
+  enum class Place { None, Solo, Member };
+  Collider* collider = nullptr;
+  std::uint64_t serial = 0;
+  Proxy proxy;
+  BodyRecord* body = nullptr;  // the body it belongs to, member or trigger alike
+  bool trigger = false;
+  Place place = Place::None;
+  ShapeHolder shape;
+  std::unique_ptr<btCollisionObject> object;  // when Solo
+  btTransform pose = btTransform::getIdentity();
+  bool ending = false;  // its overlaps are being ended
+};
+
+struct WheelRecord {
+  Wheel* wheel = nullptr;
+  std::uint64_t serial = 0;
+  BodyRecord* body = nullptr;
+  int index = -1;  // in the body's vehicle
+  float last_motor = 0, last_brake = 0, last_steer = 0;
+};
+
+class VehicleRaycaster;
+class VehicleAction;
+
+struct Vehicle {
+  std::unique_ptr<VehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::unique_ptr<VehicleAction> action;
+};
+
+struct BodyRecord {
+  RigidBody* component = nullptr;
+  std::uint64_t serial = 0;
+  Proxy proxy;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderRecord*> members;   // solid colliders moving with the body
+  std::vector<ColliderRecord*> children;  // compound child index -> collider
+  std::vector<WheelRecord*> wheels;
+  std::unique_ptr<Vehicle> vehicle;
+  bool kinematic = false;
+  bool in_world = false;
+  btTransform written = btTransform::getIdentity();  // last pose given to the object
+  Vec3 node_position{0, 0, 0};
+  Quat node_rotation{1, 0, 0, 0};
+};
+
+/// Which pairs Bullet looks at (see physics_world.hpp for the trigger rules).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+/// A trigger overlap, keyed by the two colliders' serials (lower first).
+struct Overlap {
+  Ref<Collider> a, b;
+};
+using OverlapKey = std::pair<std::uint64_t, std::uint64_t>;
+
+}  // namespace detail
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  detail::PairFilter filter;
+
+  std::map<std::uint64_t, std::unique_ptr<detail::ColliderRecord>> colliders;
+  std::map<std::uint64_t, std::unique_ptr<detail::BodyRecord>> bodies;
+  std::map<std::uint64_t, std::unique_ptr<detail::WheelRecord>> wheels;
+  std::map<detail::OverlapKey, detail::Overlap> overlaps;
+  std::uint64_t next_serial = 1;
+  long long steps = 0;
+  double last_dt = kDefaultFixedStep;
+
+  // Placement of colliders, bodies and wheels (physics_world.cpp).
+  detail::BodyRecord* find_body_for(const SceneObject& object) const;
+  void place(detail::ColliderRecord& rec);
+  void unplace(detail::ColliderRecord& rec);
+  void rebuild_body(detail::BodyRecord& body);
+  void readd_body(detail::BodyRecord& body);
+  void apply_body_settings(detail::BodyRecord& body);
+  void sync_before_step();
+  void write_back_after_step();
+
+  // Vehicles (vehicle.cpp).
+  void rebuild_vehicle(detail::BodyRecord& body);
+  void destroy_vehicle(detail::BodyRecord& body);
+  void apply_wheel_inputs(double dt);
+  void read_wheels(double dt);
+
+  // Trigger overlaps (trigger_volume.cpp).
+  void update_overlaps();
+  void end_overlaps(detail::ColliderRecord& rec);
+  Collider* collider_of(const btCollisionObject* object, int child_index) const;
+
+  // Line tests (line_test.cpp).
+  bool cast(Vec3 a, Vec3 b, LineHit* hit, LineTestOptions options);
+};
+
+/// Builds the Bullet shape of a collider; `dynamic` asks for a convex stand-in for a mesh.
+detail::ShapeHolder build_shape(const detail::ShapeDesc& desc, bool dynamic);
+/// The collider's world pose: its object's pose moved by `center`.
+btTransform collider_world_pose(const Collider& c);
+
+}  // namespace motor

@@ -1,0 +1,21 @@
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/capsule_collider.hpp"
+#include "engine/physics/mesh_collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/wheel.hpp"
+#include "engine/scene/catalog.hpp"
+
+namespace motor {
+
+void register_physics_components(Catalog& catalog) {
+  catalog.add<BoxCollider>();
+  catalog.add<SphereCollider>();
+  catalog.add<CapsuleCollider>();
+  catalog.add<MeshCollider>();
+  catalog.add<RigidBody>();
+  catalog.add<Wheel>();
+}
+
+}  // namespace motor

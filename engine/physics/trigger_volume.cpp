@@ -1,0 +1,129 @@
+// Trigger volumes: which colliders overlap which triggers after each step, and the
+// body_entered / body_left calls that the changes make.
+#include <algorithm>
+
+#include "engine/core/world.hpp"
+#include "engine/physics/bullet_world.hpp"
+
+namespace motor {
+
+using namespace detail;
+
+namespace {
+
+OverlapKey key_of(const ColliderRecord& a, const ColliderRecord& b) {
+  return a.serial < b.serial ? OverlapKey{a.serial, b.serial} : OverlapKey{b.serial, a.serial};
+}
+
+/// The objects that hear about `c`'s overlaps: its own, and its body's when that is another.
+void targets_of(const Collider& c, Ref<SceneObject>& own, Ref<SceneObject>& body) {
+  own = Ref<SceneObject>(&c.object());
+  body = nullptr;
+  const ColliderRecord* rec = c.record_;
+  if (rec && rec->body && &rec->body->component->object() != &c.object())
+    body = Ref<SceneObject>(&rec->body->component->object());
+}
+
+// Callbacks may switch objects off or remove colliders: every call re-checks that
+// both colliders still exist.
+void dispatch(const Overlap& o, bool entered) {
+  Collider* a = o.a.get();
+  Collider* b = o.b.get();
+  if (!a || !b) return;
+  Ref<SceneObject> a_own, a_body, b_own, b_body;
+  targets_of(*a, a_own, a_body);
+  targets_of(*b, b_own, b_body);
+  World& world = a->world();
+  auto send = [&](const Ref<SceneObject>& to, const Ref<Collider>& other) {
+    SceneObject* target = to.get();
+    Collider* c = other.get();
+    if (!target || !c || !o.a || !o.b) return;
+    if (entered)
+      world.dispatch_body_entered(*target, *c);
+    else
+      world.dispatch_body_left(*target, *c);
+  };
+  send(a_own, o.b);
+  send(a_body, o.b);
+  send(b_own, o.a);
+  send(b_body, o.a);
+}
+
+}  // namespace
+
+Collider* PhysicsWorld::Impl::collider_of(const btCollisionObject* object, int child_index) const {
+  const auto* x = static_cast<const Proxy*>(object->getUserPointer());
+  if (!x) return nullptr;
+  if (x->solo) return x->solo->collider;
+  const auto& children = x->body->children;
+  if (children.empty()) return nullptr;
+  if (child_index < 0 || std::size_t(child_index) >= children.size()) child_index = 0;
+  return children[std::size_t(child_index)]->collider;
+}
+
+void PhysicsWorld::Impl::update_overlaps() {
+  std::map<OverlapKey, Overlap> now;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int contacts = m->getNumContacts();
+    if (contacts == 0) continue;
+    const auto* x0 = static_cast<const Proxy*>(m->getBody0()->getUserPointer());
+    const auto* x1 = static_cast<const Proxy*>(m->getBody1()->getUserPointer());
+    if (!x0 || !x1) continue;
+    const bool t0 = x0->solo && x0->solo->trigger;
+    const bool t1 = x1->solo && x1->solo->trigger;
+    if (!t0 && !t1) continue;
+    for (int j = 0; j < contacts; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > 0) continue;
+      // A body's compound tells which of its colliders touched by the child index.
+      Collider* c0 = collider_of(m->getBody0(), pt.m_index0);
+      Collider* c1 = collider_of(m->getBody1(), pt.m_index1);
+      if (!c0 || !c1 || !c0->record_ || !c1->record_) continue;
+      const OverlapKey key = key_of(*c0->record_, *c1->record_);
+      if (now.count(key)) continue;
+      const bool c0_first = c0->record_->serial < c1->record_->serial;
+      now.emplace(key, Overlap{Ref<Collider>(c0_first ? c0 : c1), Ref<Collider>(c0_first ? c1 : c0)});
+    }
+  }
+  std::vector<Overlap> left;
+  for (auto it = overlaps.begin(); it != overlaps.end();) {
+    if (now.count(it->first)) {
+      ++it;
+    } else {
+      left.push_back(it->second);
+      it = overlaps.erase(it);
+    }
+  }
+  std::vector<std::pair<OverlapKey, Overlap>> entered;
+  for (auto& [key, o] : now)
+    if (!overlaps.count(key)) entered.emplace_back(key, o);
+
+  for (const Overlap& o : left) dispatch(o, false);
+  for (auto& [key, o] : entered) {
+    // An earlier call may have taken one of the two out of the world.
+    if (!o.a || !o.b || !o.a->record_ || !o.b->record_) continue;
+    if (key_of(*o.a->record_, *o.b->record_) != key) continue;
+    overlaps.emplace(key, o);
+    dispatch(o, true);
+  }
+}
+
+void PhysicsWorld::Impl::end_overlaps(ColliderRecord& rec) {
+  if (rec.ending) return;
+  rec.ending = true;
+  std::vector<Overlap> ended;
+  for (auto it = overlaps.begin(); it != overlaps.end();) {
+    if (it->first.first == rec.serial || it->first.second == rec.serial) {
+      ended.push_back(it->second);
+      it = overlaps.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const Overlap& o : ended) dispatch(o, false);
+  rec.ending = false;
+}
+
+}  // namespace motor

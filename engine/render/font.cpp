@@ -1,0 +1,157 @@
+#include "engine/render/font.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include <stb_truetype.h>
+
+namespace motor {
+
+namespace {
+
+// What the atlases hold: Latin-1 and the punctuation that Portuguese texts use.
+struct CodeRange {
+  std::uint32_t first, count;
+};
+constexpr CodeRange kRanges[] = {{32, 95}, {160, 96}, {0x2013, 2}, {0x2018, 6}, {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}};
+constexpr int kAtlasSize = 1024;
+// Atlas pixel heights; a text takes the next one up and scales down.
+constexpr int kBakedHeights[] = {16, 24, 32, 48, 64, 96};
+
+}  // namespace
+
+std::vector<std::uint32_t> decode_utf8(std::string_view text) {
+  std::vector<std::uint32_t> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    std::uint32_t cp = extra <= 0 ? c : (c & (0x3Fu >> extra));
+    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      ok = (cc & 0xC0) == 0x80;
+      cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+struct Font::Baked {
+  int pixel_height = 0;
+  float ascent = 0;  // pixels above the baseline
+  std::shared_ptr<Texture> texture;
+  std::map<std::uint32_t, stbtt_packedchar> glyphs;
+};
+
+std::shared_ptr<Font> Font::load_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read font \"" + file.string() + "\"");
+  auto font = std::make_shared<Font>();
+  font->data_.assign(std::istreambuf_iterator<char>(in), {});
+  stbtt_fontinfo info;
+  if (font->data_.empty() || !stbtt_InitFont(&info, font->data_.data(), stbtt_GetFontOffsetForIndex(font->data_.data(), 0)))
+    throw std::runtime_error("\"" + file.string() + "\" is not a TrueType font");
+  return font;
+}
+
+std::filesystem::path Font::find_system_font() {
+  std::vector<std::filesystem::path> candidates;
+  if (const char* env = std::getenv("BUSAO_FONT"); env && *env) candidates.emplace_back(env);
+  candidates.insert(candidates.end(), {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                       "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                                       "/usr/share/fonts/truetype/freefont/FreeSans.ttf"});
+  std::error_code ec;
+  for (const auto& c : candidates)
+    if (std::filesystem::is_regular_file(c, ec)) return c;
+  return {};
+}
+
+Font::Baked& Font::baked_for(float pixel_height, float& scale_out) {
+  int chosen = kBakedHeights[std::size(kBakedHeights) - 1];
+  for (int h : kBakedHeights)
+    if (h >= pixel_height) {
+      chosen = h;
+      break;
+    }
+  scale_out = pixel_height / static_cast<float>(chosen);
+  auto& slot = sizes_[chosen];
+  if (slot) return *slot;
+
+  auto baked = std::make_unique<Baked>();
+  baked->pixel_height = chosen;
+  std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+  stbtt_pack_context pack;
+  stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
+  stbtt_PackSetOversampling(&pack, chosen < 40 ? 2 : 1, 1);
+  for (const CodeRange& r : kRanges) {
+    std::vector<stbtt_packedchar> chars(r.count);
+    stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(chosen), static_cast<int>(r.first),
+                        static_cast<int>(r.count), chars.data());
+    for (std::uint32_t i = 0; i < r.count; ++i) baked->glyphs[r.first + i] = chars[i];
+  }
+  stbtt_PackEnd(&pack);
+
+  stbtt_fontinfo info;
+  stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  // The pixel height spans ascender to descender, as stbtt_ScaleForPixelHeight has it.
+  baked->ascent = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, static_cast<float>(chosen));
+
+  baked->texture = Texture::create(kAtlasSize, kAtlasSize);
+  auto px = baked->texture->pixels();
+  for (std::size_t i = 0; i < coverage.size(); ++i) {
+    px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
+    px[i * 4 + 3] = coverage[i];
+  }
+  baked->texture->apply();
+  slot = std::move(baked);
+  return *slot;
+}
+
+std::shared_ptr<Texture> Font::atlas_texture(float pixel_height) {
+  float scale = 1;
+  return baked_for(pixel_height, scale).texture;
+}
+
+std::vector<GlyphQuad> Font::layout_line(std::string_view utf8, float pixel_height, Vec2 top_left) {
+  float scale = 1;
+  Baked& b = baked_for(pixel_height, scale);
+  std::vector<GlyphQuad> out;
+  float pen = 0;  // in baked pixels
+  for (std::uint32_t cp : decode_utf8(utf8)) {
+    auto it = b.glyphs.find(cp);
+    if (it == b.glyphs.end()) it = b.glyphs.find('?');
+    stbtt_aligned_quad q;
+    float y = 0;
+    stbtt_GetPackedQuad(&it->second, kAtlasSize, kAtlasSize, 0, &pen, &y, &q, 0);
+    const Vec2 baseline = top_left + Vec2(0, b.ascent * scale);
+    out.push_back({baseline + Vec2(q.x0, q.y0) * scale, baseline + Vec2(q.x1, q.y1) * scale, {q.s0, q.t0}, {q.s1, q.t1}});
+  }
+  return out;
+}
+
+float Font::line_width(std::string_view utf8, float pixel_height) {
+  float scale = 1;
+  Baked& b = baked_for(pixel_height, scale);
+  float w = 0;
+  for (std::uint32_t cp : decode_utf8(utf8)) {
+    auto it = b.glyphs.find(cp);
+    if (it == b.glyphs.end()) it = b.glyphs.find('?');
+    w += it->second.xadvance;
+  }
+  return w * scale;
+}
+
+}  // namespace motor

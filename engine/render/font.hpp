@@ -1,0 +1,51 @@
+#pragma once
+// TrueType text for the canvas: a font file baked into glyph atlases (one per pixel
+// size, made on first use) and lines of UTF-8 laid out into textured quads. The
+// atlases hold Latin-1 and the common punctuation beyond it, so Portuguese texts
+// ("Ônibus Lotado") draw with their accents; other characters draw as "?".
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.hpp"
+#include "engine/render/texture.hpp"
+
+namespace motor {
+
+/// Code points of a UTF-8 text; a malformed byte becomes U+FFFD.
+std::vector<std::uint32_t> decode_utf8(std::string_view text);
+
+/// One glyph's square on the screen (pixels) and in its atlas (texture coordinates).
+struct GlyphQuad {
+  Vec2 min, max;
+  Vec2 uv_min, uv_max;
+};
+
+class Font {
+ public:
+  /// Reads a .ttf; throws std::runtime_error naming the file.
+  static std::shared_ptr<Font> load_file(const std::filesystem::path& file);
+  /// The first of $BUSAO_FONT and the Debian font packages' files that exists;
+  /// empty when none does.
+  static std::filesystem::path find_system_font();
+
+  /// The atlas texture (white, coverage in alpha) of the size `pixel_height` uses.
+  std::shared_ptr<Texture> atlas_texture(float pixel_height);
+  /// Lays out one line with its top-left corner at `top_left`, `pixel_height` from
+  /// the ascender to the descender.
+  std::vector<GlyphQuad> layout_line(std::string_view utf8, float pixel_height, Vec2 top_left);
+  /// Width in pixels of one line.
+  float line_width(std::string_view utf8, float pixel_height);
+
+ private:
+  struct Baked;
+  Baked& baked_for(float pixel_height, float& scale_out);
+
+  std::vector<unsigned char> data_;
+  std::map<int, std::unique_ptr<Baked>> sizes_;
+};
+
+}  // namespace motor

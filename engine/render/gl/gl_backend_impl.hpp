@@ -1,0 +1,101 @@
+#pragma once
+// The OpenGL backend's class, for the parts of the GL layer that share its device
+// objects (the canvas painter, the immediate-mode GUI). Everything outside the GL
+// layer sees only RenderBackend.
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/gl/gl_program.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace motor {
+class Mesh;
+class Shader;
+class Material;
+class MeshRenderer;
+}  // namespace motor
+
+namespace motor::gl {
+
+class CanvasPainter;
+
+/// Vertex layout of every mesh and billboard: position, normal, uv, colour.
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+  Vec4 color;
+};
+
+class GlBackend : public RenderBackend {
+ public:
+  explicit GlBackend(std::filesystem::path shader_dir);
+  ~GlBackend() override;
+
+  const char* name() const override { return "opengl"; }
+  void begin_frame(Renderer& renderer) override;
+  void draw_camera(Renderer& renderer, const CameraView& view) override;
+  void draw_canvases(Renderer& renderer, World& world) override;
+  void end_frame(Renderer& renderer) override;
+  bool read_pixels(const Renderer& renderer, PixelRect rect, std::uint8_t* out) const override;
+  void quality_changed(Renderer& renderer, bool expensive_now) override;
+
+  /// The GL texture for `t`, uploaded if its pixels changed; a white one for null.
+  GLuint texture_name(const Texture* t);
+  /// Binds the framebuffer that stands for the screen this frame.
+  void bind_screen() const;
+  Vec2 screen_size() const { return screen_size_; }
+  const std::filesystem::path& shader_dir() const { return shader_dir_; }
+  /// Draws of the last frame, for benchmarks.
+  int draw_calls() const { return draw_calls_; }
+
+ private:
+  struct GpuMesh;
+  struct GpuTexture;
+  struct Frame;
+
+  GpuMesh& gpu_mesh(Mesh& mesh);
+  GpuTexture& gpu_texture(const Texture& t, bool render_target);
+  const Program& program_for(const Shader* shader);
+  std::unique_ptr<Program> load_program(const std::string& vertex_file, const std::string& fragment_file) const;
+  void ensure_screen(Vec2 size, int samples);
+  void shadow_pass(Renderer& renderer);
+  void use_program(const Program& p, const Frame& frame);
+  void draw_renderer(MeshRenderer& r, const Frame& frame);
+  void draw_particles(Renderer& renderer, const Frame& frame);
+
+  std::filesystem::path shader_dir_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<Program> lit_, shadow_, sky_, particle_;
+  std::map<const Shader*, std::unique_ptr<Program>> custom_;
+  std::map<const Shader*, std::weak_ptr<void>> custom_watch_;
+  std::unique_ptr<CanvasPainter> painter_;
+  GLuint white_ = 0;
+  GLuint soft_spot_ = 0;
+  GLuint empty_vao_ = 0;
+  GLuint particle_vao_ = 0, particle_vbo_ = 0;
+  std::vector<Vertex> particle_vertices_;
+
+  // The screen is drawn into our own framebuffer (multisampled at high quality)
+  // and copied to the window at the end of the frame; reads come from it.
+  GLuint screen_fbo_ = 0, screen_color_ = 0, screen_depth_ = 0;
+  GLuint resolve_fbo_ = 0, resolve_color_ = 0;
+  Vec2 screen_size_{0, 0};
+  int screen_samples_ = -1;
+  int wanted_samples_ = 0;
+
+  GLuint shadow_fbo_ = 0, shadow_depth_ = 0;
+  int shadow_size_ = 0;
+  bool shadow_on_ = false;
+  Mat4 shadow_matrix_{1.0f};
+
+  const Program* current_program_ = nullptr;
+  int draw_calls_ = 0;
+  int frame_draw_calls_ = 0;
+};
+
+}  // namespace motor::gl

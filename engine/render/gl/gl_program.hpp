@@ -1,0 +1,48 @@
+#pragma once
+// A linked GL program with its active uniforms by name.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/math/math.hpp"
+
+namespace motor::gl {
+
+/// The lines put in front of every shader source on this device.
+std::string_view shader_prefix();
+
+class Program {
+ public:
+  /// Compiles and links; throws std::runtime_error with the compiler's log.
+  Program(const std::string& name, const std::string& vertex_source, const std::string& fragment_source);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  GLuint id() const { return id_; }
+  struct Uniform {
+    GLint location = -1;
+    GLenum type = 0;
+  };
+  /// Active uniforms by name (arrays by their base name and "name[0]").
+  const std::map<std::string, Uniform, std::less<>>& uniforms() const { return uniforms_; }
+  GLint location(std::string_view name) const;
+
+  void set(std::string_view name, float v) const;
+  void set(std::string_view name, int v) const;
+  void set(std::string_view name, Vec3 v) const;
+  void set(std::string_view name, Vec4 v) const;
+  void set(std::string_view name, const Mat4& m) const;
+  void set(std::string_view name, const glm::mat3& m) const;
+  /// A value by the uniform's own type (float: x, vec2/3/4: the first components).
+  void set_by_type(const Uniform& u, Vec4 v) const;
+
+ private:
+  GLuint id_ = 0;
+  std::map<std::string, Uniform, std::less<>> uniforms_;
+};
+
+}  // namespace motor::gl

@@ -1,0 +1,36 @@
+#include "engine/render/gui.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+
+namespace motor {
+
+void HeadlessGui::begin_pass(World& world) {
+  items_.clear();
+  clicks_.clear();
+  Input* input = world.service<Input>();
+  if (!input) return;
+  for (const PointerEvent& e : input->pointer_events()) {
+    if (e.kind == PointerEvent::Kind::Down) {
+      down_at_[e.finger] = e.position;
+    } else if (e.kind == PointerEvent::Kind::Up) {
+      auto it = down_at_.find(e.finger);
+      if (it == down_at_.end()) continue;
+      clicks_.emplace_back(it->second, e.position);
+      down_at_.erase(it);
+    }
+  }
+}
+
+bool HeadlessGui::button(ScreenRect rect, const std::string& text) {
+  items_.push_back({Item::Kind::Button, rect, text});
+  for (const auto& [down, up] : clicks_)
+    if (rect.contains(down) && rect.contains(up)) return true;
+  return false;
+}
+
+void HeadlessGui::image(ScreenRect rect, const Texture&) { items_.push_back({Item::Kind::Image, rect, {}}); }
+
+void HeadlessGui::label(ScreenRect rect, const std::string& text) { items_.push_back({Item::Kind::Label, rect, text}); }
+
+}  // namespace motor

@@ -1,0 +1,35 @@
+#include <algorithm>
+
+#include "engine/render/camera.hpp"
+#include "engine/render/headless_backend.hpp"
+
+namespace motor {
+
+namespace {
+
+// Keeps no pictures: what a camera would have cleared to is what reading gives back.
+class HeadlessBackend : public RenderBackend {
+ public:
+  const char* name() const override { return "headless"; }
+
+  void draw_camera(Renderer& renderer, const CameraView& view) override {
+    const auto& s = renderer.settings();
+    last_clear_ = view.camera->clear == CameraClear::Color ? view.camera->background : s.sky_color;
+  }
+
+  bool read_pixels(const Renderer&, PixelRect rect, std::uint8_t* out) const override {
+    const std::uint8_t px[4] = {byte(last_clear_.r), byte(last_clear_.g), byte(last_clear_.b), 255};
+    for (int i = 0; i < rect.width * rect.height; ++i) std::copy(px, px + 4, out + static_cast<std::ptrdiff_t>(i) * 4);
+    return false;
+  }
+
+ private:
+  static std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+  Color last_clear_{0, 0, 0, 1};
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace motor

@@ -1,0 +1,41 @@
+#pragma once
+// A light of the scene. A directional light shines along its object's +z (the sun);
+// point and spot lights sit at their object's position, a spot shines along +z.
+//
+// Limits: the first live directional light with shadows is the sun and casts the one
+// shadow map; each drawn object takes at most kMaxLocalLights point and spot lights,
+// the nearest ones, and among those per-pixel lights are preferred. Vertex-lit ones
+// are lit per vertex.
+#include <boost/describe.hpp>
+
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
+
+namespace motor {
+
+enum class LightKind { Directional, Point, Spot };
+BOOST_DESCRIBE_ENUM(LightKind, Directional, Point, Spot)
+
+/// Auto lets the renderer choose by importance; ForcePixel always lights per pixel.
+enum class LightRenderMode { Auto, ForcePixel, ForceVertex };
+BOOST_DESCRIBE_ENUM(LightRenderMode, Auto, ForcePixel, ForceVertex)
+
+inline constexpr int kMaxLocalLights = 8;
+
+class Light : public Component {
+ public:
+  LightKind kind = LightKind::Directional;
+  Color color{1, 1, 1, 1};
+  float intensity = 1;
+  float range = 10;        ///< metres, point and spot
+  float spot_angle = 30;   ///< full cone angle, degrees
+  LightRenderMode render_mode = LightRenderMode::Auto;
+  bool shadows = true;     ///< the sun only: casts the shadow map
+
+  void on_enabled();
+  void on_disabled();
+
+  BOOST_DESCRIBE_CLASS(Light, (), (), (), (kind, color, intensity, range, spot_angle, render_mode, shadows))
+};
+
+}  // namespace motor

@@ -1,0 +1,39 @@
+#pragma once
+// How a surface looks: a shader, a main texture, a colour and a few values. A
+// material file (assets/materials/*.json) is
+//   { "shader": "shaders/lit.frag", "texture": "textures/asphalt.png",
+//     "color": [0.4, 0.4, 0.4, 1], "smoothness": 0.2, "transparent": false,
+//     "double_sided": false, "values": { "_brilho": 0.5 } }
+// with every key optional (the lit shader, no texture, white).
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/math/math.hpp"
+
+namespace motor {
+
+class Shader;
+class Texture;
+class AssetStore;
+
+class Material {
+ public:
+  std::shared_ptr<Shader> shader;         ///< null: the renderer's standard lit shader
+  std::shared_ptr<Texture> main_texture;  ///< null: plain white
+  Color color{1, 1, 1, 1};                ///< multiplies the texture
+  float smoothness = 0;                   ///< 0 matte .. 1 mirror-like (scales the sky's reflection)
+  bool transparent = false;               ///< blended over what is behind, drawn after the opaque
+  bool double_sided = false;              ///< both faces drawn (a sphere seen from inside)
+  /// Per-material shader values by uniform name.
+  std::map<std::string, Vec4> values;
+
+  /// A copy that shares the shader and texture.
+  std::shared_ptr<Material> clone() const { return std::make_shared<Material>(*this); }
+
+  /// Reads a material file; texture and shader paths go through `assets`.
+  static std::shared_ptr<Material> load_file(const std::filesystem::path& file, AssetStore& assets);
+};
+
+}  // namespace motor

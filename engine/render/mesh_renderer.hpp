@@ -1,0 +1,58 @@
+#pragma once
+// An object that draws a mesh: MeshHolder holds the (shared) mesh, MeshRenderer
+// draws it with its materials, one per sub-mesh (the last repeats when there are
+// fewer materials than sub-meshes).
+#include <memory>
+#include <vector>
+
+#include <boost/describe.hpp>
+
+#include "engine/core/component.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/scene/assets.hpp"
+
+namespace motor {
+
+class MeshHolder : public Component {
+ public:
+  /// The shared mesh; several holders may point at one.
+  Asset<Mesh> mesh;
+  /// Scene files may name a primitive instead: "box", "plane", "cylinder", "sphere".
+  std::string primitive;
+
+  /// The mesh drawn: `mesh`, else the named primitive (made on first use).
+  std::shared_ptr<Mesh> shared_mesh();
+  void set_mesh(std::shared_ptr<Mesh> m) {
+    mesh.ptr = std::move(m);
+    mesh.path.clear();
+  }
+
+  BOOST_DESCRIBE_CLASS(MeshHolder, (), (), (), (mesh, primitive))
+};
+
+class MeshRenderer : public Component {
+ public:
+  std::vector<Asset<Material>> materials;
+  bool cast_shadows = true;
+
+  /// The first shared material (null when there is none).
+  std::shared_ptr<Material> shared_material() const;
+  /// This renderer's own copy of its first material, made on first use so that other
+  /// renderers sharing the material are not affected by changes.
+  Material& material();
+  /// Replaces the first material.
+  void set_material(std::shared_ptr<Material> m);
+  /// The material for sub-mesh `index` (the last one repeats), or null.
+  Material* material_for(std::size_t index) const;
+
+  void on_enabled();
+  void on_disabled();
+
+  BOOST_DESCRIBE_CLASS(MeshRenderer, (), (), (), (materials, cast_shadows))
+
+ private:
+  bool own_copy_ = false;
+};
+
+}  // namespace motor

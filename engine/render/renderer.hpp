@@ -1,0 +1,200 @@
+#pragma once
+// The renderer service: the scene's render settings (ambient, reflection, fog, sky),
+// global shader values, quality levels, the screen and resolution requests, and the
+// frame's render step (step 8 of phases.hpp):
+//
+//   every live camera, lowest depth first (ties: the order they went live); right
+//   after each one draws, after_camera_renders on its object; then every canvas;
+//   then the immediate-mode GUI pass (Phase::GuiPass); then a pending screenshot.
+//
+// Drawing is left to a RenderBackend: the OpenGL one, or the headless one that keeps
+// all of this state, draws nothing and still runs every step above.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
+#include "engine/render/texture.hpp"
+
+namespace motor {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleEmitter;
+class Gui;
+class CanvasPainter;
+class UiSystem;
+
+enum class AmbientMode { Flat, Sky };
+
+struct Fog {
+  bool enabled = false;
+  Color color{0.7f, 0.75f, 0.8f, 1};
+  float start = 150;  ///< metres from the camera where fog begins
+  float end = 900;    ///< metres where it is complete
+};
+
+/// The scene's render settings that lighting reads.
+struct RenderSettings {
+  AmbientMode ambient_mode = AmbientMode::Flat;
+  Color ambient_color{0.5f, 0.5f, 0.55f, 1};
+  float ambient_intensity = 1;
+  float reflection_intensity = 1;  ///< scales the sky's reflection on shiny surfaces
+  Color sky_color{0.45f, 0.62f, 0.85f, 1};   ///< the sky above (clear colour and reflections)
+  Color horizon_color{0.78f, 0.85f, 0.92f, 1};
+  Fog fog;
+};
+
+/// One entry of the ordered list of quality levels.
+struct QualityLevel {
+  std::string name;
+  int shadow_resolution = 1024;  ///< texels per side of the sun's shadow map; 0 for none
+  int msaa_samples = 0;          ///< anti-aliasing samples of the screen; 0 for none
+  float draw_distance = 1.0f;    ///< factor on every camera's far clip
+};
+
+/// The default list: "Baixo", "Médio", "Alto".
+std::vector<QualityLevel> default_quality_levels();
+
+struct ResolutionRequest {
+  int width = 0;
+  int height = 0;
+  bool fullscreen = false;
+  friend bool operator==(const ResolutionRequest&, const ResolutionRequest&) = default;
+};
+
+using ShaderValue = std::variant<float, Vec4>;
+
+/// What the renderer hands its backend for one camera.
+struct CameraView {
+  Camera* camera = nullptr;
+  Mat4 view{1.0f};
+  Mat4 projection{1.0f};
+  Vec3 position{0, 0, 0};
+  Vec4 viewport_px{0, 0, 0, 0};  ///< x, y from the top-left, width, height
+  Vec2 target_size{0, 0};
+  Texture* target = nullptr;     ///< null: the screen
+  float far_clip = 1000;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  /// A short name for logs: "opengl", "headless".
+  virtual const char* name() const = 0;
+  virtual void begin_frame(Renderer& renderer) {}
+  virtual void draw_camera(Renderer& renderer, const CameraView& view) {}
+  virtual void draw_canvases(Renderer& renderer, World& world) {}
+  virtual void end_frame(Renderer& renderer) {}
+  /// Pixels of `rect` of the current target, RGBA8 rows from the top; false when it
+  /// has none to give (the headless one fills them with the last clear colour).
+  virtual bool read_pixels(const Renderer& renderer, PixelRect rect, std::uint8_t* out) const = 0;
+  /// The quality level changed; `expensive_now` asks for anti-aliasing changes now.
+  virtual void quality_changed(Renderer& renderer, bool expensive_now) {}
+};
+
+class Renderer : public System {
+ public:
+  explicit Renderer(std::unique_ptr<RenderBackend> backend);
+  ~Renderer() override;
+
+  RenderBackend& backend() { return *backend_; }
+  const RenderBackend& backend() const { return *backend_; }
+
+  RenderSettings& settings() { return settings_; }
+  const RenderSettings& settings() const { return settings_; }
+
+  /// Global shader values: every shader sees them as uniforms of these names.
+  void set_global_float(const std::string& name, float value) { globals_[name] = value; }
+  void set_global_vector(const std::string& name, Vec4 value) { globals_[name] = value; }
+  void set_global_color(const std::string& name, Color c) { globals_[name] = Vec4(c.r, c.g, c.b, c.a); }
+  /// The value set by that name; 0 when none was.
+  float global_float(const std::string& name) const;
+  Vec4 global_vector(const std::string& name) const;
+  const std::map<std::string, ShaderValue>& globals() const { return globals_; }
+
+  const std::vector<QualityLevel>& quality_levels() const { return quality_levels_; }
+  int quality_level() const { return quality_; }
+  const QualityLevel& quality() const { return quality_levels_[static_cast<std::size_t>(quality_)]; }
+  /// Switches to level `index`, clamped into the list. `apply_expensive_changes`
+  /// changes anti-aliasing at once (else at the next resolution change).
+  void set_quality_level(int index, bool apply_expensive_changes = true);
+
+  /// The drawing area's size in pixels (the window sets it).
+  Vec2 screen_size() const { return screen_size_; }
+  int screen_width() const { return static_cast<int>(screen_size_.x); }
+  int screen_height() const { return static_cast<int>(screen_size_.y); }
+  bool fullscreen() const { return fullscreen_; }
+  void set_screen(Vec2 size, bool fullscreen);
+  /// Asks the window for a size and a full-screen flag; it takes effect at the
+  /// start of the next frame. The last request of a frame wins.
+  void request_resolution(int width, int height, bool fullscreen);
+  /// The window takes the pending request (once).
+  std::optional<ResolutionRequest> take_resolution_request();
+
+  /// Writes the screen to a PNG at the end of this frame's render step.
+  void request_screenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+  /// Writes the current target's picture now; false (and a log line) on failure.
+  bool save_screenshot(const std::filesystem::path& file) const;
+  /// The whole current target, RGBA8 top row first.
+  std::vector<std::uint8_t> read_screen() const;
+
+  /// The target being drawn into now: a camera's texture, or null for the screen.
+  Texture* current_target() const { return current_target_; }
+  void set_current_target(Texture* t) { current_target_ = t; }
+
+  /// The immediate-mode GUI that the GUI pass draws through (null: none).
+  void set_gui(Gui* gui) { gui_ = gui; }
+  Gui* gui() const { return gui_; }
+
+  /// Step 8 of the frame.
+  void render(World& world) override;
+  int frames_rendered() const { return frames_; }
+
+  // Registration of the live parts of the scene (their on_enabled / on_disabled).
+  void add(Camera* c);
+  void remove(Camera* c);
+  void add(Light* l);
+  void remove(Light* l);
+  void add(MeshRenderer* r);
+  void remove(MeshRenderer* r);
+  void add(ParticleEmitter* e);
+  void remove(ParticleEmitter* e);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<MeshRenderer*>& mesh_renderers() const { return renderers_; }
+  const std::vector<ParticleEmitter*>& particle_emitters() const { return emitters_; }
+  /// The sun: the first live directional light (one casting shadows if any does).
+  Light* sun() const;
+
+  /// Live cameras in drawing order.
+  std::vector<Camera*> cameras_in_order() const;
+  CameraView view_of(Camera& camera) const;
+
+ private:
+  std::unique_ptr<RenderBackend> backend_;
+  RenderSettings settings_;
+  std::map<std::string, ShaderValue> globals_;
+  std::vector<QualityLevel> quality_levels_ = default_quality_levels();
+  int quality_ = 2;
+  Vec2 screen_size_{1280, 720};
+  bool fullscreen_ = false;
+  std::optional<ResolutionRequest> resolution_request_;
+  std::optional<std::filesystem::path> screenshot_;
+  Texture* current_target_ = nullptr;
+  Gui* gui_ = nullptr;
+  int frames_ = 0;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<ParticleEmitter*> emitters_;
+};
+
+}  // namespace motor

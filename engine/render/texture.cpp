@@ -1,0 +1,82 @@
+#include "engine/render/texture.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <stb_image.h>
+
+#include "engine/render/renderer.hpp"
+
+namespace motor {
+
+namespace {
+std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+
+std::shared_ptr<Texture> Texture::load_file(const std::filesystem::path& file) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+  if (!data) throw std::runtime_error("cannot read image \"" + file.string() + "\": " + stbi_failure_reason());
+  auto t = std::make_shared<Texture>(w, h);
+  std::copy(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, t->pixels_.begin());
+  stbi_image_free(data);
+  return t;
+}
+
+Color Texture::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::set_pixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  p[0] = to_byte(c.r);
+  p[1] = to_byte(c.g);
+  p[2] = to_byte(c.b);
+  p[3] = to_byte(c.a);
+}
+
+void Texture::fill(Color c) {
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) set_pixel(x, y, c);
+}
+
+void Texture::read_pixels(const Renderer& renderer, PixelRect rect, int dest_x, int dest_y) {
+  // Clip the source to the target and the destination to this texture.
+  const Texture* source = renderer.current_target();
+  const Vec2 target = source ? Vec2(source->width(), source->height()) : renderer.screen_size();
+  const int tw = static_cast<int>(target.x), th = static_cast<int>(target.y);
+  int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+  int x1 = std::min(rect.x + rect.width, tw), y1 = std::min(rect.y + rect.height, th);
+  dest_x += x0 - rect.x;
+  dest_y += y0 - rect.y;
+  if (dest_x < 0) { x0 -= dest_x; dest_x = 0; }
+  if (dest_y < 0) { y0 -= dest_y; dest_y = 0; }
+  x1 = std::min(x1, x0 + (width_ - dest_x));
+  y1 = std::min(y1, y0 + (height_ - dest_y));
+  if (x1 <= x0 || y1 <= y0) return;
+  const PixelRect clipped{x0, y0, x1 - x0, y1 - y0};
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(clipped.width) * clipped.height * 4);
+  renderer.backend().read_pixels(renderer, clipped, buffer.data());
+  for (int row = 0; row < clipped.height; ++row) {
+    const auto* from = &buffer[static_cast<std::size_t>(row) * clipped.width * 4];
+    auto* to = &pixels_[(static_cast<std::size_t>(dest_y + row) * width_ + dest_x) * 4];
+    std::copy(from, from + clipped.width * 4, to);
+  }
+}
+
+void Texture::release() {
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  width_ = height_ = 0;
+  device.reset();
+  ++revision_;
+}
+
+}  // namespace motor

@@ -1,0 +1,145 @@
+#include "game/cameras/cameras.hpp"
+
+#include <algorithm>
+
+#include "engine/audio/audio_listener.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
+
+namespace busao {
+
+namespace {
+
+void set_layer_below(motor::SceneObject& object, int layer) {
+  object.set_layer(layer);
+  for (motor::SceneObject* child : object.children()) set_layer_below(*child, layer);
+}
+
+}  // namespace
+
+float Cameras::ClampAngle(float angulo, float min, float max) {
+  if (angulo < -360.0f) angulo += 360.0f;
+  if (angulo > 360.0f) angulo -= 360.0f;
+  // Written out rather than std::clamp, which is undefined when min > max.
+  if (angulo < min) return min;
+  if (angulo > max) return max;
+  return angulo;
+}
+
+void Cameras::on_creation() {
+  const std::size_t n = cameras.size();
+  objetosPosicCamerasParadasRetilineas.assign(n, nullptr);
+  rotacaoOriginalCameras.assign(n, motor::Quat(1, 0, 0, 0));
+  posicaoOriginalCameras.assign(n, nullptr);
+  posicOriginalCameraCAB.assign(n, motor::Vec3(0));
+  xOrbit.assign(n, 0.0f);
+  yOrbit.assign(n, 0.0f);
+  distanciaCameraOrbit.assign(n, 0.0f);
+
+  for (std::size_t e = 0; e < n; ++e) {
+    const int i = static_cast<int>(e);
+    distanciaCameraOrbit[e] = ConfiguracoesCameras.cameraOrbital.distanciaMinima;
+    motor::Camera* camera = cameras[e]._camera.get();
+    if (!camera) {
+      world().log().error(kSemCamera + std::to_string(i));
+      continue;
+    }
+    motor::SceneObject& objeto = camera->object();
+    switch (cameras[e].TipoDeRotacao) {
+      case TipoRotac::paradaRetilinea:
+        PrepararMira(i, objeto);
+        break;
+      case TipoRotac::primeiraPessoa:
+        rotacaoOriginalCameras[e] = objeto.node().local_rotation();
+        break;
+      case TipoRotac::SeguirPlayer:
+        PrepararSeguir(i, objeto);
+        MoverVeiculoParaCamada2();
+        break;
+      case TipoRotac::orbital:
+        PrepararOrbita(i, objeto);
+        MoverVeiculoParaCamada2();
+        break;
+      case TipoRotac::OrbitalQueSegue:
+        PrepararOrbita(i, objeto);
+        PrepararSeguir(i, objeto);
+        MoverVeiculoParaCamada2();
+        break;
+      case TipoRotac::CameraEstiloCAB:
+        rotacaoOriginalCameras[e] = objeto.node().local_rotation();
+        posicOriginalCameraCAB[e] = objeto.node().local_position();
+        break;
+      case TipoRotac::OlharParaOPlayer:
+      case TipoRotac::parada:
+        break;
+    }
+    if (!objeto.get_component<motor::AudioListener>()) objeto.add_component<motor::AudioListener>();
+  }
+}
+
+void Cameras::PrepararMira(int i, motor::SceneObject& camera) {
+  motor::SceneObject& mira = world().create_object(kMarcadorMira + std::to_string(i), &camera);
+  mira.node().set_local_position({0, 0, 1});
+  mira.set_parent(&object(), true);
+  objetosPosicCamerasParadasRetilineas[static_cast<std::size_t>(i)] = &mira;
+}
+
+void Cameras::PrepararSeguir(int i, motor::SceneObject& camera) {
+  motor::SceneObject& alvo = world().create_object(kMarcadorSeguir + std::to_string(i), &object());
+  alvo.node().set_local_position(camera.node().local_position());
+  posicaoOriginalCameras[static_cast<std::size_t>(i)] = &alvo;
+}
+
+void Cameras::PrepararOrbita(int i, motor::SceneObject& camera) {
+  const motor::Vec3 euler = camera.node().euler();
+  xOrbit[static_cast<std::size_t>(i)] = euler.y;
+  yOrbit[static_cast<std::size_t>(i)] = euler.x;
+}
+
+void Cameras::MoverVeiculoParaCamada2() { set_layer_below(object(), kCamadaDoVeiculo); }
+
+bool Cameras::TemCamera(int i) const {
+  return i >= 0 && i < static_cast<int>(cameras.size()) && cameras[static_cast<std::size_t>(i)]._camera;
+}
+
+void Cameras::before_first_frame() {
+  // An entry without a camera cannot be shown: start at the first one that has one.
+  if (!TemCamera(indiceCameras) && !cameras.empty()) {
+    ProximaCamera();
+    return;
+  }
+  AtivarCameras(indiceCameras);
+}
+
+void Cameras::AtivarCameras(int indicePedido) {
+  for (std::size_t e = 0; e < cameras.size(); ++e)
+    if (motor::Camera* camera = cameras[e]._camera.get())
+      camera->object().set_active(static_cast<int>(e) == indicePedido);
+}
+
+void Cameras::ProximaCamera() {
+  const int n = static_cast<int>(cameras.size());
+  // Entries without a camera are stepped over; with none at all the index still wraps.
+  for (int tentativa = 0; tentativa < std::max(n, 1); ++tentativa) {
+    if (indiceCameras < n - 1)
+      ++indiceCameras;
+    else
+      indiceCameras = 0;
+    if (TemCamera(indiceCameras)) break;
+  }
+  AtivarCameras(indiceCameras);
+}
+
+void Cameras::TeclaTrocarDeCamera() { ProximaCamera(); }
+
+void Cameras::each_frame() {
+  const motor::Input* input = world().service<motor::Input>();
+  if (input && input->key_went_down(ConfiguracoesCameras.TeclaTrocarDeCamera)) ProximaCamera();
+}
+
+void Cameras::after_each_frame() {
+  if (!cameras.empty()) GerenciarCameras();
+}
+
+}  // namespace busao

@@ -1,0 +1,27 @@
+#include "game/vehicle/ar.hpp"
+
+#include "game/vehicle/lamp_switching.hpp"
+
+namespace busao {
+
+void AR::LigarLuz() { LigDeslLuzes = !LigDeslLuzes; }
+
+void AR::Ligarluz2() { LigDeslLuzesalta = !LigDeslLuzesalta; }
+
+void AR::before_first_frame() {
+  EstaNoCarro = true;
+  LigDeslLuzes = false;
+}
+
+void AR::each_frame() {
+  const bool go_on =
+      lamps::follow_flags({{&LuzesNormais, &LigDeslLuzes}, {&Luzalta, &LigDeslLuzesalta}}, EstaNoCarro);
+  if (!go_on || android) return;
+  SistLuzes();
+}
+
+void AR::SistLuzes() {
+  lamps::toggle_by_keys(lamps::input_of(*this), {{"4", &LigDeslLuzesalta}, {"5", &LigDeslLuzes}});
+}
+
+}  // namespace busao

@@ -1,0 +1,13 @@
+#include "engine/scene/catalog.hpp"
+#include "game/vehicle/car_control.hpp"
+#include "game/vehicle/controlarcarro.hpp"
+#include "game/vehicle/vehicle.hpp"
+
+namespace busao {
+
+void register_vehicle_drivers(motor::Catalog& catalog) {
+  catalog.add<controlarcarro>();
+  catalog.add<CarControl>();
+}
+
+}  // namespace busao
