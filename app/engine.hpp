@@ -7,6 +7,10 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/render/gui.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/input/touch_axes.hpp"
 #include "engine/scene/assets.hpp"
 #include "engine/scene/catalog.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -26,8 +30,12 @@ struct Engine {
 
   motor::World world;
   motor::Input input;
+  motor::PhysicsWorld physics;  // fixed steps, triggers, line tests
   motor::UiSystem ui;  // pointer and touch clicks on buttons; after input in the frame
+  motor::TouchAxes touch_axes;  // drags and pinches off the controls as the mouse axes
   motor::Audio audio;  // silent until the windowed runner calls audio.open()
+  motor::Renderer renderer;  // headless until the windowed runner gives it the OpenGL backend
+  motor::HeadlessGui headless_gui;  // the GUI pass with no display: clicks from pointer events
   motor::Catalog catalog;
   motor::AssetStore assets;
   motor::TemplateLibrary templates;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/headless.hpp"
+#include "app/window_runner.hpp"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Busão: drive a bus between Brazilian towns."};
@@ -15,9 +16,18 @@ int main(int argc, char** argv) {
   cli.add_option("--script", run.script, "Headless: file of timed inputs (docs/cli.md)");
   cli.add_option("--trace", run.trace, "Headless: write a trace, one JSON object per line");
   cli.add_option("--seed", run.seed, "Seed of the random generator");
+  busao::WindowRunOptions window;
+  cli.add_option("--width", window.width, "Window: width in pixels")->check(CLI::PositiveNumber);
+  cli.add_option("--height", window.height, "Window: height in pixels")->check(CLI::PositiveNumber);
+  cli.add_flag("--fullscreen", window.fullscreen, "Window: fill the screen");
+  cli.add_option("--quality", window.quality, "Window: graphics quality level (0 low, 1 medium, 2 high)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", window.screenshot, "Window: write frame N (--frames) to this PNG file and quit");
+  cli.add_option("--frames", window.frames, "Window: with --screenshot, the frame to write")->check(CLI::PositiveNumber);
   CLI11_PARSE(cli, argc, argv);
 
   if (headless) return busao::run_headless(run);
-  std::cerr << "busao: this build has no window backend yet; use --headless\n";
-  return 2;
+  window.scene = run.scene;
+  window.seed = run.seed;
+  return busao::run_windowed(window);
 }

@@ -2,13 +2,9 @@
 // A diesel engine as a torque curve: full-load torque by rpm, the governor's cut
 // above rated speed, and the drag of a closed throttle (engine braking).
 //
-//   torque
-//     |        ________
-//     |      /          \___
-//     |    /                 \      governor: linear cut from rated to governed rpm
-//     |  /                     \
-//     +--+---+--------+----+----+-- rpm
-//      idle  from     to  rated governed
+// Full load: the idle torque at idle rpm, rising in a line to the peak at
+// `peak_from_rpm`, flat to `peak_to_rpm`, falling in a line to the rated torque at
+// rated rpm, then cut by the governor in a line to nothing at governed rpm.
 //
 // Below idle the idle governor holds idle speed, so the curve there is the idle
 // torque. The engine's speed itself comes from the driveline (gearbox.hpp).
@@ -28,10 +24,8 @@ struct DieselEngineSettings {
   float governed_rpm = 2500.0f;         // rpm at which the governor leaves no torque
   float friction_torque_nm = 90.0f;     // N·m of drag at rated rpm with the throttle shut
   float response_seconds = 0.25f;       // s for the engine's speed to follow the driveline (time constant)
-  BOOST_DESCRIBE_STRUCT(DieselEngineSettings, (),
-                        (idle_rpm, idle_torque_nm, peak_torque_nm, peak_from_rpm, peak_to_rpm, rated_rpm,
-                         rated_torque_nm, governed_rpm, friction_torque_nm, response_seconds))
 };
+BOOST_DESCRIBE_STRUCT(DieselEngineSettings, (), (idle_rpm, idle_torque_nm, peak_torque_nm, peak_from_rpm, peak_to_rpm, rated_rpm, rated_torque_nm, governed_rpm, friction_torque_nm, response_seconds))
 
 /// Full-throttle torque at `rpm` (N·m): the curve above, 0 at and beyond governed rpm.
 float full_load_torque(const DieselEngineSettings& engine, float rpm);

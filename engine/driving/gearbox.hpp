@@ -44,12 +44,8 @@ struct GearboxSettings {
   float stall_torque_ratio = 2.2f;     // converter's torque multiplication with the output held
   float coupling_speed_ratio = 0.85f;  // output/engine speed at which the multiplication ends
   int lockup_gear = 2;                 // first gear (1-based) in which the converter locks
-  BOOST_DESCRIBE_STRUCT(GearboxSettings, (),
-                        (forward_ratios, reverse_ratio, final_drive, efficiency, upshift_rpm_light,
-                         upshift_rpm_full, downshift_rpm_light, downshift_rpm_full, kickdown_throttle,
-                         kickdown_rpm, shift_seconds, shift_torque_share, min_seconds_in_gear, stall_rpm,
-                         stall_torque_ratio, coupling_speed_ratio, lockup_gear))
 };
+BOOST_DESCRIBE_STRUCT(GearboxSettings, (), (forward_ratios, reverse_ratio, final_drive, efficiency, upshift_rpm_light, upshift_rpm_full, downshift_rpm_light, downshift_rpm_full, kickdown_throttle, kickdown_rpm, shift_seconds, shift_torque_share, min_seconds_in_gear, stall_rpm, stall_torque_ratio, coupling_speed_ratio, lockup_gear))
 
 /// The engine, converter, gearbox and final drive as one driveline.
 class AutomaticGearbox {

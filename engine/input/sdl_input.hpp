@@ -1,11 +1,13 @@
 #pragma once
-// Feeds SDL2's events into Input: keys by our codes, the mouse into the axes
-// "Mouse X", "Mouse Y" (pixels moved this frame, +y up) and "Mouse ScrollWheel", the
-// left button and touch fingers into pointer events (fingers 1 and up; the mouse is
-// finger 0), game controllers' left stick into "Horizontal" and the triggers into
-// "Vertical" (right forward, left back), and window events to whoever listens.
+// Feeds SDL2's events into Input: keys by our codes; the mouse into the axes
+// "Mouse X", "Mouse Y" (0.1 per pixel moved, +y up) and "Mouse ScrollWheel" (0.1
+// per notch); the left button and touch fingers into pointer events (the mouse is
+// finger 0, fingers are numbered from 1; TouchAxes turns their drags into the
+// mouse axes); game controllers' left stick into "Horizontal" and the triggers
+// into "Vertical" (right forward, left back); window events to whoever listens.
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/input/input.hpp"
 
@@ -34,6 +36,7 @@ class SdlInput : public InputBackend {
   Vec2 window_size_{1280, 720};
   std::map<long long, int> fingers_;  // SDL finger id -> our finger number
   std::map<int, void*> controllers_;  // joystick instance id -> SDL_GameController*
+  Vec2 triggers_{0, 0};               // right, left: 0..1
 };
 
 }  // namespace motor

@@ -67,12 +67,11 @@ struct WheelRecord {
 };
 
 class VehicleRaycaster;
-class VehicleAction;
 
 struct Vehicle {
   std::unique_ptr<VehicleRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
-  std::unique_ptr<VehicleAction> action;
+  ~Vehicle();
 };
 
 struct BodyRecord {
@@ -123,6 +122,7 @@ struct PhysicsWorld::Impl {
   std::map<detail::OverlapKey, detail::Overlap> overlaps;
   std::uint64_t next_serial = 1;
   long long steps = 0;
+  int added_since_step = 0;  // objects put into the broadphase since the last step
   double last_dt = kDefaultFixedStep;
 
   // Placement of colliders, bodies and wheels (physics_world.cpp).
@@ -144,6 +144,8 @@ struct PhysicsWorld::Impl {
   // Trigger overlaps (trigger_volume.cpp).
   void update_overlaps();
   void end_overlaps(detail::ColliderRecord& rec);
+  void dispatch_overlap(const detail::Overlap& o, bool entered);
+  static void targets_of(const Collider& c, Ref<SceneObject>& own, Ref<SceneObject>& body);
   Collider* collider_of(const btCollisionObject* object, int child_index) const;
 
   // Line tests (line_test.cpp).

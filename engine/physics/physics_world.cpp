@@ -96,6 +96,7 @@ void PhysicsWorld::Impl::place(ColliderRecord& rec) {
   rec.object->setWorldTransform(rec.pose);
   world.addCollisionObject(rec.object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
   rec.place = ColliderRecord::Place::Solo;
+  ++added_since_step;
 }
 
 void PhysicsWorld::Impl::unplace(ColliderRecord& rec) {
@@ -243,6 +244,11 @@ void PhysicsWorld::physics_step(World&, double dt) {
   Impl& m = *impl_;
   ++m.steps;
   m.last_dt = dt;
+  // A scene load puts thousands of colliders in one by one; the broadphase's tree is
+  // rebalanced once after that rather than left lopsided for every later query.
+  constexpr int kRebalanceAfter = 256;
+  if (m.added_since_step >= kRebalanceAfter) m.broadphase.optimize();
+  m.added_since_step = 0;
   m.sync_before_step();
   m.apply_wheel_inputs(dt);
   // One step of exactly dt: no interpolation, no sub-steps, the same result each run.

@@ -15,8 +15,10 @@ OverlapKey key_of(const ColliderRecord& a, const ColliderRecord& b) {
   return a.serial < b.serial ? OverlapKey{a.serial, b.serial} : OverlapKey{b.serial, a.serial};
 }
 
+}  // namespace
+
 /// The objects that hear about `c`'s overlaps: its own, and its body's when that is another.
-void targets_of(const Collider& c, Ref<SceneObject>& own, Ref<SceneObject>& body) {
+void PhysicsWorld::Impl::targets_of(const Collider& c, Ref<SceneObject>& own, Ref<SceneObject>& body) {
   own = Ref<SceneObject>(&c.object());
   body = nullptr;
   const ColliderRecord* rec = c.record_;
@@ -26,7 +28,7 @@ void targets_of(const Collider& c, Ref<SceneObject>& own, Ref<SceneObject>& body
 
 // Callbacks may switch objects off or remove colliders: every call re-checks that
 // both colliders still exist.
-void dispatch(const Overlap& o, bool entered) {
+void PhysicsWorld::Impl::dispatch_overlap(const Overlap& o, bool entered) {
   Collider* a = o.a.get();
   Collider* b = o.b.get();
   if (!a || !b) return;
@@ -48,8 +50,6 @@ void dispatch(const Overlap& o, bool entered) {
   send(b_own, o.a);
   send(b_body, o.a);
 }
-
-}  // namespace
 
 Collider* PhysicsWorld::Impl::collider_of(const btCollisionObject* object, int child_index) const {
   const auto* x = static_cast<const Proxy*>(object->getUserPointer());
@@ -100,13 +100,13 @@ void PhysicsWorld::Impl::update_overlaps() {
   for (auto& [key, o] : now)
     if (!overlaps.count(key)) entered.emplace_back(key, o);
 
-  for (const Overlap& o : left) dispatch(o, false);
+  for (const Overlap& o : left) dispatch_overlap(o, false);
   for (auto& [key, o] : entered) {
     // An earlier call may have taken one of the two out of the world.
     if (!o.a || !o.b || !o.a->record_ || !o.b->record_) continue;
     if (key_of(*o.a->record_, *o.b->record_) != key) continue;
     overlaps.emplace(key, o);
-    dispatch(o, true);
+    dispatch_overlap(o, true);
   }
 }
 
@@ -122,7 +122,7 @@ void PhysicsWorld::Impl::end_overlaps(ColliderRecord& rec) {
       ++it;
     }
   }
-  for (const Overlap& o : ended) dispatch(o, false);
+  for (const Overlap& o : ended) dispatch_overlap(o, false);
   rec.ending = false;
 }
 

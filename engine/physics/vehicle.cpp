@@ -60,26 +60,12 @@ class VehicleRaycaster : public btVehicleRaycaster {
   std::vector<Collider*> hits;
 };
 
-/// Runs the vehicle only while its chassis is awake: a sleeping chassis is not
-/// integrated, and suspension pushes on it would pile up into a jolt at waking.
-class VehicleAction : public btActionInterface {
- public:
-  VehicleAction(btRaycastVehicle& vehicle, const btRigidBody& chassis) : vehicle_(vehicle), chassis_(chassis) {}
-  void updateAction(btCollisionWorld*, btScalar step) override {
-    if (chassis_.isActive()) vehicle_.updateVehicle(step);
-  }
-  void debugDraw(btIDebugDraw*) override {}
-
- private:
-  btRaycastVehicle& vehicle_;
-  const btRigidBody& chassis_;
-};
+Vehicle::~Vehicle() = default;
 
 }  // namespace detail
 
 void PhysicsWorld::Impl::destroy_vehicle(BodyRecord& body) {
   if (!body.vehicle) return;
-  world.removeAction(body.vehicle->action.get());
   body.vehicle.reset();
   for (WheelRecord* w : body.wheels) w->index = -1;
 }
@@ -105,8 +91,6 @@ void PhysicsWorld::Impl::rebuild_vehicle(BodyRecord& body) {
                          std::max(w.radius, 1e-3f), tuning, false);
     rec->index = index++;
   }
-  v->action = std::make_unique<VehicleAction>(*v->vehicle, *body.rb);
-  world.addAction(v->action.get());
   body.vehicle = std::move(v);
 }
 
@@ -151,6 +135,10 @@ void PhysicsWorld::Impl::apply_wheel_inputs(double dt) {
       rec->last_steer = w.steer_angle;
     }
     if (wake && !body->kinematic && body->component->sleep_threshold < RigidBody::kNeverWake) body->rb->activate();
+    // The wheels push before the step, so that the body's velocity after it is the
+    // sum of everything that acted (a car at rest reads zero and can fall asleep).
+    // A sleeping chassis is left alone: pushes on it would pile up into a jolt.
+    if (body->rb->isActive() && !body->kinematic) vehicle.updateVehicle(btScalar(dt));
   }
 }
 
@@ -164,7 +152,11 @@ void PhysicsWorld::Impl::read_wheels(double dt) {
     for (WheelRecord* rec : body->wheels) {
       Wheel& w = *rec->wheel;
       btWheelInfo& info = vehicle.getWheelInfo(rec->index);
+      // The rays were cast before the body moved: bring the hard point up to date,
+      // keeping what the ray found.
+      const bool contact = info.m_raycastInfo.m_isInContact;
       vehicle.updateWheelTransformsWS(info, false);
+      info.m_raycastInfo.m_isInContact = contact;
       auto& s = w.state_;
       const auto& ray = info.m_raycastInfo;
       s.stepped = true;
@@ -173,7 +165,8 @@ void PhysicsWorld::Impl::read_wheels(double dt) {
       s.ground_normal = from_bt(ray.m_contactNormalWS);
       s.ground = s.grounded ? body->vehicle->raycaster->hits[std::size_t(rec->index)] : nullptr;
       s.suspension_length = ray.m_suspensionLength;
-      s.suspension_force = s.grounded ? info.m_wheelsSuspensionForce : 0;
+      // Bullet keeps the uncapped figure; what pushed on the body is the capped one.
+      s.suspension_force = s.grounded ? std::min(info.m_wheelsSuspensionForce, info.m_maxSuspensionForce) : 0;
       s.rpm = awake && dt > 0 ? float(info.m_deltaRotation / dt * 60 / (2 * M_PI)) : 0;
       s.spin_degrees = wrap_degrees(glm::degrees(float(info.m_rotation)));
       s.position = from_bt(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);

@@ -105,6 +105,9 @@ class Renderer : public System {
   explicit Renderer(std::unique_ptr<RenderBackend> backend);
   ~Renderer() override;
 
+  /// Swaps the drawing backend (the windowed runner puts the OpenGL one in); the
+  /// settings, globals and registrations stay.
+  void set_backend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
   RenderBackend& backend() { return *backend_; }
   const RenderBackend& backend() const { return *backend_; }
 

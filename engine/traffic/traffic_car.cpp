@@ -59,10 +59,10 @@ void TrafficCar::move(float acceleration, float foot_brake, float hand_brake, fl
   else if (speed_kmh_ < stopped)
     reversing_ = true;
 
-  float drive = 0;       // N·m at the driven wheels together, + forward
+  float torque = 0;      // N·m at the driven wheels together, + forward
   float brake = 0;       // 0..1 of the foot brake torque on every wheel
   if (reversing_) {
-    drive = -s.reverse_torque * brake_ * fade(-speed_kmh_, s.reverse_speed_kmh);
+    torque = -s.reverse_torque * brake_ * fade(-speed_kmh_, s.reverse_speed_kmh);
     if (acceleration_ > 0 && speed_kmh_ < -stopped) brake = acceleration_;
   } else {
     brake = brake_;
@@ -70,7 +70,7 @@ void TrafficCar::move(float acceleration, float foot_brake, float hand_brake, fl
       if (speed_kmh_ < -stopped)
         brake = std::max(brake, acceleration_);
       else
-        drive = s.drive_torque * acceleration_ * fade(speed_kmh_, s.top_speed_kmh);
+        torque = s.drive_torque * acceleration_ * fade(speed_kmh_, s.top_speed_kmh);
     }
   }
 
@@ -79,7 +79,7 @@ void TrafficCar::move(float acceleration, float foot_brake, float hand_brake, fl
     for (auto& w : wheels)
       if (w) driven.push_back(w.get());
   };
-  if (drive != 0) {
+  if (torque != 0) {
     if (drive == TrafficDrive::Front || drive == TrafficDrive::All) collect(front_wheels);
     if (drive == TrafficDrive::Rear || drive == TrafficDrive::All) collect(rear_wheels);
   }
@@ -92,13 +92,13 @@ void TrafficCar::move(float acceleration, float foot_brake, float hand_brake, fl
   const float max_turn = std::max(s.steer_rate_degrees, 0.0f) * dt;
   steer_degrees_ += std::clamp(target - steer_degrees_, -max_turn, max_turn);
 
-  const bool coasting = drive == 0 && brake == 0;
+  const bool coasting = torque == 0 && brake == 0;
   auto set = [&](const std::vector<Ref<Wheel>>& wheels, bool front) {
     for (auto& ref : wheels) {
       Wheel* w = ref.get();
       if (!w) continue;
       const bool is_driven = std::find(driven.begin(), driven.end(), w) != driven.end();
-      w->set_motor_torque(is_driven ? drive / static_cast<float>(driven.size()) : 0.0f);
+      w->set_motor_torque(is_driven ? torque / static_cast<float>(driven.size()) : 0.0f);
       float b = brake * s.brake_torque + (coasting ? s.rolling_torque : 0.0f);
       if (!front) b += hand_brake_ * s.hand_brake_torque;
       w->set_brake_torque(b);

@@ -42,11 +42,8 @@ struct TrafficCarSettings {
   float fast_lock_degrees = 8.0f;         // degrees at full steering at `fast_steer_speed_kmh` and above
   float fast_steer_speed_kmh = 100.0f;    // km/h
   float steer_rate_degrees = 180.0f;      // degrees per second the wheels may turn toward the asked angle
-  BOOST_DESCRIBE_STRUCT(TrafficCarSettings, (),
-                        (drive_torque, reverse_torque, brake_torque, hand_brake_torque, rolling_torque,
-                         top_speed_kmh, reverse_speed_kmh, stopped_speed_kmh, full_lock_degrees,
-                         fast_lock_degrees, fast_steer_speed_kmh, steer_rate_degrees))
 };
+BOOST_DESCRIBE_STRUCT(TrafficCarSettings, (), (drive_torque, reverse_torque, brake_torque, hand_brake_torque, rolling_torque, top_speed_kmh, reverse_speed_kmh, stopped_speed_kmh, full_lock_degrees, fast_lock_degrees, fast_steer_speed_kmh, steer_rate_degrees))
 
 class TrafficCar : public Component {
  public:

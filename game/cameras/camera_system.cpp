@@ -4,6 +4,7 @@
 #include "game/cameras/cameras.hpp"
 #include "game/cameras/espelho.hpp"
 #include "game/cameras/minimapcamera.hpp"
+#include "game/cameras/posto_de_camera.hpp"
 
 namespace busao {
 
@@ -11,6 +12,7 @@ void register_cameras(motor::Catalog& catalog) {
   catalog.add<Cameras>();
   catalog.add<Espelho>();
   catalog.add<Minimapcamera>();
+  catalog.add<PostoDeCamera>();
 }
 
 }  // namespace busao

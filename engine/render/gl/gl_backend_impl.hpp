@@ -60,7 +60,7 @@ class GlBackend : public RenderBackend {
 
   GpuMesh& gpu_mesh(Mesh& mesh);
   GpuTexture& gpu_texture(const Texture& t, bool render_target);
-  const Program& program_for(const Shader* shader);
+  const Program& program_for(Shader* shader);
   std::unique_ptr<Program> load_program(const std::string& vertex_file, const std::string& fragment_file) const;
   void ensure_screen(Vec2 size, int samples);
   void shadow_pass(Renderer& renderer);
@@ -71,8 +71,6 @@ class GlBackend : public RenderBackend {
   std::filesystem::path shader_dir_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<Program> lit_, shadow_, sky_, particle_;
-  std::map<const Shader*, std::unique_ptr<Program>> custom_;
-  std::map<const Shader*, std::weak_ptr<void>> custom_watch_;
   std::unique_ptr<CanvasPainter> painter_;
   GLuint white_ = 0;
   GLuint soft_spot_ = 0;

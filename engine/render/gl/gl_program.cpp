@@ -12,6 +12,8 @@ std::string_view shader_prefix() {
   return "#version 330 core\nprecision highp float;\nprecision highp int;\n#line 1\n";
 }
 
+std::string_view es_shader_prefix() { return "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n"; }
+
 namespace {
 GLuint compile(GLenum stage, const std::string& name, const std::string& source) {
   const GLuint s = glCreateShader(stage);

@@ -13,6 +13,8 @@ namespace motor::gl {
 
 /// The lines put in front of every shader source on this device.
 std::string_view shader_prefix();
+/// The same for phones (GLSL ES 3.00); every shader must compile with it too.
+std::string_view es_shader_prefix();
 
 class Program {
  public:

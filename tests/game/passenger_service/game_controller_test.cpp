@@ -6,7 +6,7 @@ namespace busao::testing {
 namespace {
 
 // Five stops of distinct cities; the one at index 2 has a queue of five.
-SceneSpec five_stops() {
+SceneSetup five_stops() {
   return {{{"s0", "Erechim"}, {"s1", "PassoFundo"}, {"s2", "Concordia", 5, 5}, {"s3", "Caçador"}, {"s4", "abaré"}}};
 }
 

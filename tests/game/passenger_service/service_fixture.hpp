@@ -27,20 +27,22 @@ namespace busao::testing {
 
 constexpr double kFrame = 0.02;  // fixed frame time of these tests (s)
 
-struct StopSpec {
+struct StopSetup {
   std::string id;
   std::string city;
   int min = 0, max = 0;  // queue size bounds
 };
 
-struct SceneSpec {
-  std::vector<StopSpec> stops;
+struct SceneSetup {
+  std::vector<StopSetup> stops;
   bool controller = true;
   bool hud = true;
   /// The controller's arrayGo_busStops as JSON; empty: every stop in order.
   std::string stop_list;
   /// Extra root objects, JSON, each followed by a comma.
   std::string extra;
+  /// The HUD's text_busStopText as the scene sets it (empty: left to the lookup).
+  std::string button_text_ref = R"({ "ref": "rotulo" })";
 };
 
 /// The texts the feedback label was given, in order.
@@ -73,32 +75,33 @@ class ServiceFixture : public ::testing::Test {
                       { "type": "BoxCollider", "enabled": false } ] })");
   }
 
-  static std::string stop_json(const StopSpec& s) {
+  static std::string stop_json(const StopSetup& s) {
     std::ostringstream o;
     o << R"({ "id": ")" << s.id << R"(", "name": ")" << s.id << R"(", "components": [
            { "type": "BusStopSystem", "enum_city": ")" << s.city << R"(",
              "trans_passengerQueue": { "ref": ")" << s.id << R"(_fila" },
              "i_numeroMinimoDePassageiros": )" << s.min << R"(, "i_numeroMaximoDePassageiros": )" << s.max << R"(,
              "go_passengerPrefab": { "template": "figura" } } ],
-         "children": [ { "id": ")" << s.id << R"(_base", "children": [ { "id": ")" << s.id << R"(_fila", "name": "Fila" } ] } ] },)";
+         "children": [ { "id": ")" << s.id << R"(_base", "name": ")" << s.id << R"(_base", "children": [ { "id": ")" << s.id << R"(_fila", "name": ")" << s.id << R"(_fila" } ] } ] },)";
     return o.str();
   }
 
-  void load(const SceneSpec& spec) {
-    std::string list = spec.stop_list;
+  void load(const SceneSetup& setup) {
+    std::string list = setup.stop_list;
     if (list.empty()) {
       list = "[";
-      for (std::size_t i = 0; i < spec.stops.size(); ++i)
-        list += std::string(i ? ", " : "") + R"({ "ref": ")" + spec.stops[i].id + R"(" })";
+      for (std::size_t i = 0; i < setup.stops.size(); ++i)
+        list += std::string(i ? ", " : "") + R"({ "ref": ")" + setup.stops[i].id + R"(" })";
       list += "]";
     }
     std::string objects;
-    if (spec.controller)
+    if (setup.controller)
       objects += R"({ "id": "gc", "name": "GameController", "components": [ { "type": "GameController", "arrayGo_busStops": )" +
                  list + " } ] },";
-    if (spec.hud)
+    if (setup.hud)
       objects += R"({ "id": "hudobj", "name": "UiController",
         "components": [ { "type": "UiController", "go_hud": { "ref": "painel" }, "go_busStopButton": { "ref": "botao" },
+                          "text_busStopText": )" + (setup.button_text_ref.empty() ? "null" : setup.button_text_ref) + R"(,
                           "text_passengersOnBoard": { "ref": "contador" }, "text_feedback": { "ref": "feedback" } } ],
         "children": [ { "id": "canvas", "components": [ { "type": "Canvas" } ], "children": [
           { "id": "painel", "name": "Painel", "components": [ { "type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
@@ -110,12 +113,13 @@ class ServiceFixture : public ::testing::Test {
               "children": [ { "id": "rotulo", "name": "Rotulo", "components": [ { "type": "Label", "text": "?" } ] } ] },
             { "id": "contador", "name": "Contador", "components": [ { "type": "Label", "text": "?" } ] },
             { "id": "feedback", "name": "Feedback", "components": [ { "type": "Label", "text": "?" } ] } ] } ] } ] },)";
-    for (const auto& s : spec.stops) objects += stop_json(s);
-    objects += spec.extra;
+    for (const auto& s : setup.stops) objects += stop_json(s);
+    objects += setup.extra;
     objects += R"({ "id": "bus", "name": "Onibus", "tag": "Player", "components": [ { "type": "BoxCollider", "enabled": false } ] })";
     assets.write("scenes/servico.json", R"({ "name": "servico", "objects": [)" + objects + "] }");
     engine.scenes.load_now("servico");
     frames(1);  // every component has its first frame
+    feedback_notes.clear();
   }
 
   void frames(int n) {

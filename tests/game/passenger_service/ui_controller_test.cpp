@@ -8,10 +8,19 @@ using UiControllerTest = ServiceFixture;
 TEST_F(UiControllerTest, AfterTheFirstFrameTheButtonIsHiddenTheCounterZeroTheFeedbackEmpty) {
   load({{{"s", "Erechim"}}});
   EXPECT_FALSE(button_shown());
-  EXPECT_EQ(button_label(), "Embarque") << "the label found in the button, hidden as it is";
+  EXPECT_EQ(button_label(), "Embarque");
   EXPECT_EQ(counter(), "0");
   EXPECT_EQ(feedback(), "");
   EXPECT_TRUE(feedback_shown()) << "its shown state is the scene's";
+}
+
+TEST_F(UiControllerTest, TheButtonsLabelIsTakenFromTheButtonAfterTheFirstWrite) {
+  SceneSetup setup{{{"s", "Erechim"}}};
+  setup.button_text_ref.clear();
+  load(setup);
+  EXPECT_EQ(button_label(), "?") << "nothing known to write on before the first frame; the scene's text stays";
+  hud().ManageBusStopButton(true, 2);
+  EXPECT_EQ(button_label(), "Desembarque") << "the label found in the (hidden) button";
 }
 
 TEST_F(UiControllerTest, FeedbackHidesWhenItsEarliestPendingTimerEnds) {

@@ -1,0 +1,271 @@
+#include "engine/driving/bus_drive.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/rigid_body.hpp"
+
+namespace motor {
+
+namespace {
+
+constexpr float kMpsToKmh = 3.6f;
+constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+
+RigidBody* body_above(SceneObject* object) {
+  for (; object; object = object->parent())
+    if (auto* body = object->get_component<RigidBody>()) return body;
+  return nullptr;
+}
+
+Key key_or_none(const std::string& name) {
+  if (name.empty()) return Key::None;
+  return key_from_name(name).value_or(Key::None);
+}
+
+float clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
+
+/// Connection point of a wheel in its body's axes (m).
+Vec3 mount_point(const Wheel& wheel, const RigidBody& body) {
+  const Vec3 world_point = wheel.node().transform_point(wheel.center);
+  return body.node().inverse_transform_point(world_point);
+}
+
+}  // namespace
+
+void BusDrive::on_enabled() {
+  body_ = body_above(&object());
+  keys_.parking = key_or_none(controls.parking_brake_key);
+  keys_.horn = key_or_none(controls.horn_key);
+  keys_.drive = key_or_none(controls.drive_key);
+  keys_.neutral = key_or_none(controls.neutral_key);
+  keys_.reverse = key_or_none(controls.reverse_key);
+  for (auto [name, key] : {std::pair{&controls.parking_brake_key, keys_.parking}, {&controls.horn_key, keys_.horn},
+                           {&controls.drive_key, keys_.drive}, {&controls.neutral_key, keys_.neutral},
+                           {&controls.reverse_key, keys_.reverse}})
+    if (!name->empty() && key == Key::None)
+      world().log().error("BusDrive on \"" + object().name() + "\": unknown key name \"" + *name + "\"");
+  gearbox_.select(start_selector);
+  gearbox_.reset(engine);
+  placed_ = false;
+}
+
+void BusDrive::on_disabled() {
+  for (auto* list : {&steered_wheels, &driven_wheels, &other_wheels})
+    for (auto& w : *list)
+      if (w) {
+        w->set_motor_torque(0);
+        w->set_brake_torque(0);
+      }
+  if (engine_sound) engine_sound->stop();
+  if (horn_sound && horn_held_) horn_sound->stop();
+  horn_held_ = false;
+  body_ = nullptr;
+}
+
+void BusDrive::set_driver_inputs(float throttle, float brake, float steering) {
+  external_throttle_ = clean(throttle, 0, 1);
+  external_brake_ = clean(brake, 0, 1);
+  external_steer_ = clean(steering, -1, 1);
+}
+
+void BusDrive::select(GearSelector selector) {
+  gearbox_.select(selector);
+  selector_hold_ = 0;
+}
+
+void BusDrive::sound_horn() {
+  if (horn_sound) horn_sound->play();
+}
+
+std::string BusDrive::gear_text() const {
+  if (gearbox_.selector() == GearSelector::Reverse) return "R";
+  if (gearbox_.selector() == GearSelector::Neutral) return "N";
+  return std::to_string(gearbox_.gear());
+}
+
+float BusDrive::wheel_rpm() const {
+  float sum = 0;
+  int n = 0;
+  for (auto& w : driven_wheels)
+    if (w) {
+      sum += w->rpm();
+      ++n;
+    }
+  return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
+void BusDrive::read_keys(const Input& input) {
+  if (keys_.parking != Key::None && input.key_went_down(keys_.parking)) toggle_parking_brake();
+  if (keys_.drive != Key::None && input.key_went_down(keys_.drive)) select_drive();
+  if (keys_.neutral != Key::None && input.key_went_down(keys_.neutral)) select_neutral();
+  if (keys_.reverse != Key::None && input.key_went_down(keys_.reverse)) select_reverse();
+  const bool held = keys_.horn != Key::None && input.key_held(keys_.horn);
+  if (held != horn_key_held_) {
+    horn_key_held_ = held;
+    horn_held_ = held;
+    if (horn_sound) {
+      if (held)
+        horn_sound->play();
+      else
+        horn_sound->stop();
+    }
+  }
+}
+
+void BusDrive::each_frame() {
+  if (controls.read_input)
+    if (const Input* input = world().service<Input>()) read_keys(*input);
+  if (AudioPlayer* sound = engine_sound.get()) {
+    const float span = std::max(engine.rated_rpm - engine.idle_rpm, 1.0f);
+    const float r = (gearbox_.engine_rpm() - engine.idle_rpm) / span;
+    sound->pitch = std::max(engine_sound_settings.idle_pitch + (engine_sound_settings.rated_pitch - engine_sound_settings.idle_pitch) * r, 0.05f);
+    sound->volume = engine_sound_settings.idle_volume +
+                    (engine_sound_settings.full_volume - engine_sound_settings.idle_volume) * gearbox_.throttle();
+    if (!sound->is_playing()) sound->play();
+  }
+}
+
+void BusDrive::read_pedals(float steering, float pedal, float dt) {
+  steer_ask_ = std::clamp(steering + external_steer_, -1.0f, 1.0f);
+  const bool standing = std::abs(speed_kmh_) < limiter.stopped_speed_kmh;
+  auto split = [&] {
+    const float forward = gearbox_.selector() == GearSelector::Reverse ? -pedal : pedal;
+    throttle_ = std::max(std::max(forward, 0.0f), external_throttle_);
+    brake_ = std::max(std::max(-forward, 0.0f), external_brake_);
+  };
+  split();
+  // At a standstill, a pedal held against the selected direction selects the other one.
+  const bool against = gearbox_.selector() == GearSelector::Reverse ? pedal > 0 : pedal < 0;
+  if (controls.auto_reverse && standing && against && gearbox_.selector() != GearSelector::Neutral) {
+    selector_hold_ += dt;
+    if (selector_hold_ + 1e-6f >= controls.reverse_hold_seconds) {
+      gearbox_.select(gearbox_.selector() == GearSelector::Reverse ? GearSelector::Drive : GearSelector::Reverse);
+      selector_hold_ = 0;
+      split();
+    }
+  } else {
+    selector_hold_ = 0;
+  }
+}
+
+void BusDrive::place_wheels() {
+  placed_ = true;
+  wheelbase_ = 0;
+  if (!body_) return;
+  auto mean_z = [this](const std::vector<Ref<Wheel>>& wheels, float& z) {
+    int n = 0;
+    z = 0;
+    for (auto& w : wheels)
+      if (w) {
+        z += mount_point(*w, *body_).z;
+        ++n;
+      }
+    if (n) z /= static_cast<float>(n);
+    return n > 0;
+  };
+  float front = 0, rear = 0;
+  if (mean_z(steered_wheels, front) && mean_z(driven_wheels, rear)) wheelbase_ = std::abs(front - rear);
+}
+
+void BusDrive::apply_steering(float dt) {
+  const SteeringSettings& s = steering;
+  const float t = std::clamp(std::abs(speed_kmh_) / std::max(s.fast_speed_kmh, 1.0f), 0.0f, 1.0f);
+  const float lock = s.full_lock_degrees + (s.fast_lock_degrees - s.full_lock_degrees) * t;
+  const float target = steer_ask_ * lock;
+  const float max_turn = std::max(s.rate_degrees, 0.0f) * dt;
+  steer_degrees_ += std::clamp(target - steer_degrees_, -max_turn, max_turn);
+
+  const float mean = steer_degrees_;
+  for (auto& ref : steered_wheels) {
+    Wheel* w = ref.get();
+    if (!w) continue;
+    float angle = mean;
+    if (s.ackermann && wheelbase_ > 0 && body_ && std::abs(mean) > 0.01f) {
+      // Every steered wheel points square to the line from the turn's centre, which
+      // lies on the driven axle's line.
+      const float side = mean > 0 ? 1.0f : -1.0f;
+      const float radius = wheelbase_ / std::tan(std::abs(mean) / kDegrees);
+      const float x = mount_point(*w, *body_).x;
+      angle = side * std::atan2(wheelbase_, radius - side * x) * kDegrees;
+    }
+    w->set_steer_angle(angle);
+  }
+}
+
+void BusDrive::apply_wheels(float axle_torque, float dt) {
+  // Air brakes build up and release with a time constant, the same at any step.
+  const float follow = brakes.response_seconds > 0 ? 1.0f - std::exp(-dt / brakes.response_seconds) : 1.0f;
+  brake_pressure_ += (brake_ - brake_pressure_) * follow;
+  const float pressure = std::abs(speed_kmh_) < brakes.hold_speed_kmh && brake_ > 0 ? std::max(brake_pressure_, brake_)
+                                                                                      : brake_pressure_;
+
+  int driven = 0;
+  for (auto& w : driven_wheels)
+    if (w) ++driven;
+
+  auto rolling = [this](const Wheel& w) {
+    return w.is_grounded() ? resistance.rolling_coefficient * w.suspension_force() * w.radius : 0.0f;
+  };
+  for (auto& w : steered_wheels)
+    if (w) {
+      w->set_motor_torque(0);
+      w->set_brake_torque(pressure * brakes.steered_torque_nm + rolling(*w));
+    }
+  for (auto& w : other_wheels)
+    if (w) {
+      w->set_motor_torque(0);
+      w->set_brake_torque(pressure * brakes.other_torque_nm + rolling(*w));
+    }
+  for (auto& w : driven_wheels)
+    if (w) {
+      w->set_motor_torque(driven ? axle_torque / static_cast<float>(driven) : 0.0f);
+      w->set_brake_torque(pressure * brakes.driven_torque_nm + (parking_brake ? brakes.parking_torque_nm : 0.0f) +
+                          rolling(*w));
+    }
+}
+
+void BusDrive::apply_drag() {
+  if (!body_) return;
+  const Vec3 v = body_->velocity();
+  const float speed = glm::length(v);
+  if (speed < 0.01f) return;
+  const float k = 0.5f * resistance.air_density * resistance.drag_coefficient * resistance.frontal_area_m2;
+  body_->add_force(-v * (k * speed));
+}
+
+void BusDrive::each_physics_step() {
+  if (!body_) body_ = body_above(&object());
+  if (!body_) return;
+  if (!placed_) place_wheels();
+  const float dt = static_cast<float>(world().time().fixed_step);
+  speed_kmh_ = glm::dot(body_->velocity(), body_->node().forward()) * kMpsToKmh;
+
+  float steer = 0, pedal = 0;
+  if (controls.read_input)
+    if (const Input* input = world().service<Input>()) {
+      steer = input->axis(controls.steering_axis);
+      pedal = input->axis(controls.pedal_axis);
+    }
+  read_pedals(clean(steer, -1, 1), clean(pedal, -1, 1), dt);
+
+  // The road-speed governor (and the reverse limit) close the throttle near the cap.
+  float throttle = throttle_;
+  const float band = std::max(limiter.band_kmh, 0.1f);
+  if (gearbox_.selector() == GearSelector::Reverse)
+    throttle *= std::clamp((limiter.reverse_speed_kmh + speed_kmh_) / band, 0.0f, 1.0f);
+  else
+    throttle *= std::clamp((limiter.governed_speed_kmh - speed_kmh_) / band, 0.0f, 1.0f);
+
+  const auto out = gearbox_.step(engine, gearbox, wheel_rpm(), throttle, dt);
+  axle_torque_ = out.axle_torque_nm;
+  apply_steering(dt);
+  apply_wheels(axle_torque_, dt);
+  apply_drag();
+}
+
+}  // namespace motor

@@ -1,0 +1,202 @@
+#pragma once
+// The driving of a heavy vehicle on physics wheels: a diesel engine through an
+// automatic gearbox to the driven axle, air brakes and a parking brake, rolling
+// resistance and air drag, steering with a full lock that narrows with speed, and a
+// road-speed governor.
+//
+// The component sits on the vehicle (anywhere under its rigid body) and lists the
+// vehicle's wheels by role. Each physics step it reads the driver's controls, then
+// sets every wheel's motor torque, brake torque and steering for the step. Every
+// figure is a settings field, set by the vehicle's template.
+//
+// Driver's controls (when `controls.read_input`): the named axes "Horizontal"
+// (steering) and "Vertical" (+ throttle, - brake; held at a standstill it selects
+// reverse, and + held at a standstill in reverse selects drive again), and the keys
+// of `controls` for the parking brake, horn and the selector. The same operations
+// are public for on-screen buttons.
+//
+// Known limitations: the driven axle has an open differential with no traction
+// control, and the wheels' spin is the rolling speed (a wheel does not spin up or
+// lock on its own), so a spinning or locked tyre shows only as slip.
+#include <string>
+#include <vector>
+
+#include <boost/describe.hpp>
+
+#include "engine/audio/audio_player.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/driving/diesel_engine.hpp"
+#include "engine/driving/gearbox.hpp"
+#include "engine/input/keys.hpp"
+#include "engine/physics/wheel.hpp"
+
+namespace motor {
+
+class Catalog;
+class Input;
+class RigidBody;
+
+/// Service brakes (air, so they build up) and the spring parking brake.
+struct BrakeSettings {
+  float steered_torque_nm = 9000.0f;    // N·m per steered wheel at full pedal
+  float driven_torque_nm = 13000.0f;    // N·m per driven wheel at full pedal
+  float other_torque_nm = 9000.0f;      // N·m per other (tag or trailer) wheel at full pedal
+  float parking_torque_nm = 20000.0f;   // N·m per driven wheel with the parking brake on
+  float response_seconds = 0.2f;        // s for the brake pressure to follow the pedal (time constant)
+  float hold_speed_kmh = 0.5f;          // km/h below which a pressed pedal holds with full torque
+};
+BOOST_DESCRIBE_STRUCT(BrakeSettings, (), (steered_torque_nm, driven_torque_nm, other_torque_nm, parking_torque_nm, response_seconds, hold_speed_kmh))
+
+/// Steering of the steered wheels.
+struct SteeringSettings {
+  float full_lock_degrees = 38.0f;      // degrees of the steered axle (its middle) at full lock, at rest
+  float fast_lock_degrees = 6.0f;       // degrees allowed at `fast_speed_kmh` and above
+  float fast_speed_kmh = 80.0f;         // km/h
+  float rate_degrees = 40.0f;           // degrees per second the road wheels turn at most
+  bool ackermann = true;                // inner wheel turns more, about the driven axle's line
+};
+BOOST_DESCRIBE_STRUCT(SteeringSettings, (), (full_lock_degrees, fast_lock_degrees, fast_speed_kmh, rate_degrees, ackermann))
+
+/// What the road and the air take.
+struct ResistanceSettings {
+  float rolling_coefficient = 0.008f;   // rolling resistance force / wheel load
+  float drag_coefficient = 0.65f;       // Cd of the body
+  float frontal_area_m2 = 7.5f;         // m², width × height
+  float air_density = 1.2f;             // kg/m³
+};
+BOOST_DESCRIBE_STRUCT(ResistanceSettings, (), (rolling_coefficient, drag_coefficient, frontal_area_m2, air_density))
+
+/// Speeds the vehicle may not exceed under power.
+struct LimiterSettings {
+  float governed_speed_kmh = 90.0f;     // km/h; the road-speed governor cuts the throttle here
+  float band_kmh = 3.0f;                // km/h below it over which the cut fades in
+  float reverse_speed_kmh = 10.0f;      // km/h under power in reverse
+  float stopped_speed_kmh = 1.5f;       // km/h under which the vehicle counts as standing
+};
+BOOST_DESCRIBE_STRUCT(LimiterSettings, (), (governed_speed_kmh, band_kmh, reverse_speed_kmh, stopped_speed_kmh))
+
+/// Where the driver's controls come from.
+struct DriverControls {
+  bool read_input = true;               // false: only set_driver_inputs and the operations drive it
+  std::string steering_axis = "Horizontal";
+  std::string pedal_axis = "Vertical";  // + throttle, - brake
+  bool auto_reverse = true;             // a brake held at a standstill selects reverse
+  float reverse_hold_seconds = 0.4f;    // s the pedal is held at a standstill before the selector changes
+  std::string parking_brake_key = "Space";
+  std::string horn_key = "H";
+  std::string drive_key = "F";
+  std::string neutral_key = "N";
+  std::string reverse_key = "R";
+};
+BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, reverse_hold_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key))
+
+/// Pitch and loudness of the engine's sound against its speed and load.
+struct EngineSoundSettings {
+  float idle_pitch = 0.8f;              // pitch at idle rpm
+  float rated_pitch = 2.0f;             // pitch at rated rpm
+  float idle_volume = 0.35f;            // volume with the throttle shut
+  float full_volume = 1.0f;             // volume at full throttle
+};
+BOOST_DESCRIBE_STRUCT(EngineSoundSettings, (), (idle_pitch, rated_pitch, idle_volume, full_volume))
+
+class BusDrive : public Component {
+ public:
+  DieselEngineSettings engine;
+  GearboxSettings gearbox;
+  BrakeSettings brakes;
+  SteeringSettings steering;
+  ResistanceSettings resistance;
+  LimiterSettings limiter;
+  DriverControls controls;
+  EngineSoundSettings engine_sound_settings;
+  std::vector<Ref<Wheel>> steered_wheels;  // the front axle: steers and brakes
+  std::vector<Ref<Wheel>> driven_wheels;   // the driven axle: drives, brakes, parking brake
+  std::vector<Ref<Wheel>> other_wheels;    // tag or trailer axles: brake only
+  Ref<AudioPlayer> engine_sound;           // optional: a looping engine note
+  Ref<AudioPlayer> horn_sound;             // optional: plays while the horn is held
+  bool parking_brake = false;              // on at the start when set
+  GearSelector start_selector = GearSelector::Drive;
+
+  void on_enabled();
+  void on_disabled();
+  void each_physics_step();
+  void each_frame();
+
+  /// Driver inputs for when `controls.read_input` is off (or added to nothing when it
+  /// is on): throttle 0..1, brake 0..1, steering -1..1.
+  void set_driver_inputs(float throttle, float brake, float steering);
+
+  // Operations for keys and on-screen buttons.
+  void toggle_parking_brake() { parking_brake = !parking_brake; }
+  void set_parking_brake(bool on) { parking_brake = on; }
+  void select_drive() { select(GearSelector::Drive); }
+  void select_neutral() { select(GearSelector::Neutral); }
+  void select_reverse() { select(GearSelector::Reverse); }
+  /// Sounds the horn once (a tap of an on-screen button).
+  void sound_horn();
+  void select(GearSelector selector);
+
+  // Readouts of the last physics step.
+  /// Signed speed along the vehicle's forward axis (km/h).
+  float speed_kmh() const { return speed_kmh_; }
+  float engine_rpm() const { return gearbox_.engine_rpm(); }
+  /// -1 reverse, 0 neutral, 1.. the forward gear.
+  int gear() const { return gearbox_.gear(); }
+  GearSelector selector() const { return gearbox_.selector(); }
+  /// "R", "N" or the forward gear's number.
+  std::string gear_text() const;
+  float throttle() const { return throttle_; }
+  float brake() const { return brake_; }
+  /// Brake pressure now (0..1 of full), after the build-up.
+  float brake_pressure() const { return brake_pressure_; }
+  /// Steering angle of the steered axle's middle (degrees, + right).
+  float steer_degrees() const { return steer_degrees_; }
+  /// Torque handed to the driven axle in the last step (N·m, all wheels).
+  float axle_torque_nm() const { return axle_torque_; }
+  bool horn_on() const { return horn_held_; }
+  const AutomaticGearbox& driveline() const { return gearbox_; }
+  RigidBody* body() const { return body_; }
+
+  BOOST_DESCRIBE_CLASS(BusDrive, (),
+                       (engine, gearbox, brakes, steering, resistance, limiter, controls, engine_sound_settings,
+                        steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound, parking_brake,
+                        start_selector, toggle_parking_brake, select_drive, select_neutral, select_reverse,
+                        sound_horn),
+                       (), ())
+
+ private:
+  struct KeySet {
+    Key parking = Key::None, horn = Key::None, drive = Key::None, neutral = Key::None, reverse = Key::None;
+  };
+  void read_keys(const Input& input);
+  void read_pedals(float steering, float pedal, float dt);
+  void place_wheels();
+  void apply_steering(float dt);
+  void apply_wheels(float axle_torque, float dt);
+  void apply_drag();
+  float wheel_rpm() const;
+
+  AutomaticGearbox gearbox_;
+  RigidBody* body_ = nullptr;
+  KeySet keys_;
+  float throttle_ = 0;  // this step's asks, 0..1
+  float brake_ = 0;
+  float steer_ask_ = 0;  // -1..1
+  float external_throttle_ = 0, external_brake_ = 0, external_steer_ = 0;
+  float brake_pressure_ = 0;
+  float steer_degrees_ = 0;
+  float speed_kmh_ = 0;
+  float axle_torque_ = 0;
+  float selector_hold_ = 0;  // s the pedal has asked for the other direction at a standstill
+  bool horn_held_ = false;
+  bool horn_key_held_ = false;
+  // Wheel connection points in the body's axes (m), filled at the first step.
+  float wheelbase_ = 0;
+  bool placed_ = false;
+};
+
+/// Registers BusDrive, Dashboard and TouchDrivingControls with a catalog.
+void register_driving_components(Catalog& catalog);
+
+}  // namespace motor

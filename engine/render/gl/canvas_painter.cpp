@@ -1,0 +1,192 @@
+#include "engine/render/gl/canvas_painter.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/gl/gl_backend_impl.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/scene/assets.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/layout.hpp"
+#include "engine/ui/panel.hpp"
+
+namespace motor::gl {
+
+namespace {
+std::string read_file(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read shader \"" + f.string() + "\"");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+Color tinted(Color c, float k) { return {std::min(c.r * k, 1.0f), std::min(c.g * k, 1.0f), std::min(c.b * k, 1.0f), c.a}; }
+}  // namespace
+
+CanvasPainter::CanvasPainter(GlBackend& backend) : backend_(backend) {
+  program_ = std::make_unique<Program>("ui", read_file(backend.shader_dir() / "ui.vert"),
+                                       read_file(backend.shader_dir() / "ui.frag"));
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+}
+
+CanvasPainter::~CanvasPainter() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vbo_);
+}
+
+void CanvasPainter::quad(Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c, GLuint texture) {
+  if (texture != batch_texture_) {
+    flush();
+    batch_texture_ = texture;
+  }
+  const Vec4 col(c.r, c.g, c.b, c.a);
+  const UiVertex v[6] = {{min, uv_min, col},
+                         {{max.x, min.y}, {uv_max.x, uv_min.y}, col},
+                         {max, uv_max, col},
+                         {min, uv_min, col},
+                         {max, uv_max, col},
+                         {{min.x, max.y}, {uv_min.x, uv_max.y}, col}};
+  vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
+}
+
+void CanvasPainter::flush() {
+  if (vertices_.empty()) return;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, batch_texture_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  vertices_.clear();
+}
+
+void CanvasPainter::text(const std::string& utf8, Vec2 min, Vec2 size, float pixel_height, int align, Color c) {
+  if (!font_tried_) {
+    font_tried_ = true;
+    const auto file = Font::find_system_font();
+    if (file.empty()) {
+      spdlog::error("no TrueType font found (install fonts-dejavu-core or set BUSAO_FONT); labels are not drawn");
+    } else {
+      try {
+        font_ = Font::load_file(file);
+      } catch (const std::runtime_error& e) {
+        spdlog::error("{}; labels are not drawn", e.what());
+      }
+    }
+  }
+  if (!font_ || utf8.empty() || pixel_height < 1) return;
+  const GLuint atlas = backend_.texture_name(font_->atlas_texture(pixel_height).get());
+  // Lines stack from the rectangle's middle; each is aligned on its own.
+  std::vector<std::string> lines;
+  std::stringstream in(utf8);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const float line_height = pixel_height * 1.15f;
+  float y = min.y + (size.y - line_height * static_cast<float>(lines.size())) * 0.5f + (line_height - pixel_height) * 0.5f;
+  for (const std::string& line : lines) {
+    const float w = font_->line_width(line, pixel_height);
+    const float x = align == 0 ? min.x : align == 2 ? min.x + size.x - w : min.x + (size.x - w) * 0.5f;
+    for (const GlyphQuad& g : font_->layout_line(line, pixel_height, {std::round(x), std::round(y)}))
+      quad(g.min, g.max, g.uv_min, g.uv_max, c, atlas);
+    y += line_height;
+  }
+}
+
+const Texture* CanvasPainter::texture_at(World& world, const std::string& path) {
+  if (path.empty()) return nullptr;
+  AssetStore* assets = world.service<AssetStore>();
+  if (!assets || std::find(failed_textures_.begin(), failed_textures_.end(), path) != failed_textures_.end())
+    return nullptr;
+  try {
+    return assets->load<Texture>(path).get();
+  } catch (const std::runtime_error& e) {
+    spdlog::error("{}", e.what());
+    failed_textures_.push_back(path);
+    return nullptr;
+  }
+}
+
+void CanvasPainter::paint(Renderer& renderer, World& world) {
+  const Vec2 screen = renderer.screen_size();
+  const auto layouts = layout_canvases(world, screen);
+  if (layouts.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_->id());
+  if (auto it = program_->uniforms().find("u_screen_size"); it != program_->uniforms().end())
+    glUniform2f(it->second.location, screen.x, screen.y);
+  program_->set("u_main_texture", 0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLuint white = backend_.texture_name(nullptr);
+  batch_texture_ = white;
+
+  const Input* input = world.service<Input>();
+  const Vec2 pointer = input ? input->pointer_position() : Vec2(-1);
+  const bool pointer_down = input && input->pointers_down() > 0;
+
+  for (const CanvasLayout& layout : layouts) {
+    for (const LaidOutElement& e : layout.elements) {
+      if (!e.shown) continue;
+      SceneObject& o = *e.object;
+      const Vec2 min = e.screen.min, max = e.screen.max();
+      // A button tints the face it is drawn with.
+      float tint = 1, alpha = 1;
+      const Button* button = o.get_component<Button>();
+      if (button && button->is_live()) {
+        if (!button->interactable)
+          alpha = kDisabledAlpha;
+        else if (e.screen.contains(pointer))
+          tint = pointer_down ? kPressedTint : kHoverTint;
+      }
+      bool face = false;
+      if (const Panel* p = o.get_component<Panel>(); p && p->is_live()) {
+        const Texture* t = texture_at(world, p->texture.path);
+        Color c = tinted(p->color, tint);
+        c.a *= alpha;
+        quad(min, max, {0, 0}, {1, 1}, c, t ? backend_.texture_name(t) : white);
+        face = true;
+      }
+      if (const Image* img = o.get_component<Image>(); img && img->is_live()) {
+        const Texture* t = texture_at(world, img->texture.path);
+        const UiBox part = img->filled_part(e.screen);
+        Color c = tinted(img->color, tint);
+        c.a *= alpha;
+        if (part.size.x > 0 && part.size.y > 0)
+          quad(part.min, part.max(), {0, 0}, {img->filled_u(), 1}, c, t ? backend_.texture_name(t) : white);
+        face = true;
+      }
+      if (button && button->is_live() && !face) {
+        Color c = tinted(button->color, tint);
+        c.a *= alpha;
+        quad(min, max, {0, 0}, {1, 1}, c, white);
+      }
+      if (const Label* l = o.get_component<Label>(); l && l->is_live())
+        text(l->text, min, e.screen.size, l->font_size * layout.scale, static_cast<int>(l->align), l->color);
+    }
+  }
+  flush();
+  glDisable(GL_BLEND);
+}
+
+}  // namespace motor::gl

@@ -1,0 +1,57 @@
+#pragma once
+// Draws every live canvas over the cameras' pictures: panels, images (filled ones
+// from the left), button faces with hover and pressed looks, and text labels.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/math.hpp"
+#include "engine/render/gl/gl_program.hpp"
+
+namespace motor {
+class Renderer;
+class World;
+class Font;
+class Texture;
+}  // namespace motor
+
+namespace motor::gl {
+
+class GlBackend;
+
+class CanvasPainter {
+ public:
+  explicit CanvasPainter(GlBackend& backend);
+  ~CanvasPainter();
+
+  void paint(Renderer& renderer, World& world);
+
+  /// Hover brightens a button's face, a press darkens it.
+  static constexpr float kHoverTint = 1.15f;
+  static constexpr float kPressedTint = 0.72f;
+  static constexpr float kDisabledAlpha = 0.5f;
+
+ private:
+  struct UiVertex {
+    Vec2 position;
+    Vec2 uv;
+    Vec4 color;
+  };
+  void quad(Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c, GLuint texture);
+  void text(const std::string& utf8, Vec2 min, Vec2 size, float pixel_height, int align, Color c);
+  void flush();
+  const Texture* texture_at(World& world, const std::string& path);
+
+  GlBackend& backend_;
+  std::unique_ptr<Program> program_;
+  GLuint vao_ = 0, vbo_ = 0;
+  std::vector<UiVertex> vertices_;
+  GLuint batch_texture_ = 0;
+  std::shared_ptr<Font> font_;
+  bool font_tried_ = false;
+  std::vector<std::string> failed_textures_;
+};
+
+}  // namespace motor::gl

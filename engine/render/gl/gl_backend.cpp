@@ -1,0 +1,740 @@
+#include "engine/render/gl/gl_backend_impl.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <spdlog/spdlog.h>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/gl/canvas_painter.hpp"
+#include "engine/render/gl_backend.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_emitter.hpp"
+#include "engine/render/shader.hpp"
+#include "engine/render/texture.hpp"
+
+namespace motor::gl {
+
+namespace {
+
+constexpr int kMaxPixelLights = 4;   // matches lit.frag
+constexpr int kMaxVertexLights = 4;  // matches standard.vert
+constexpr float kShadowExtent = 45;  // metres each side of the shadow map's centre
+constexpr float kShadowDepth = 400;  // metres the sun's view spans
+constexpr float kAlwaysDrawnRadius = 100;  // objects this big ignore the draw distance
+
+std::string read_file(const std::filesystem::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read shader \"" + f.string() + "\"");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Vec3 rgb(Color c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
+
+// Planes of a view-projection's frustum (normal inward, w the offset).
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    const Mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+  }
+  bool sees(Vec3 c, float r) const {
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+GLuint make_texture_rgba(int w, int h, const std::uint8_t* pixels) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return t;
+}
+
+}  // namespace
+
+struct GlBackend::GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  std::shared_ptr<bool> alive;
+  ~GpuMesh() {
+    if (!*alive) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+  }
+};
+
+struct GlBackend::GpuTexture {
+  GLuint texture = 0, fbo = 0, depth = 0;
+  int width = 0, height = 0;
+  bool mipmaps = false;
+  std::shared_ptr<bool> alive;
+  ~GpuTexture() {
+    if (!*alive) return;
+    glDeleteTextures(1, &texture);
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+  }
+};
+
+// What every draw of one camera shares.
+struct GlBackend::Frame {
+  const Renderer* renderer = nullptr;
+  const CameraView* view = nullptr;
+  Mat4 projection{1.0f};
+  Vec3 sun_direction{0, -1, 0};
+  Vec3 sun_color{0, 0, 0};
+  struct LocalLight {
+    Light* light;
+    Vec3 position;
+    Vec3 direction;
+  };
+  std::vector<LocalLight> local_lights;
+  float draw_distance = 1000;
+};
+
+// A program kept on a Shader asset, or the reason it failed.
+struct ProgramSlot {
+  std::unique_ptr<Program> program;
+  std::shared_ptr<bool> alive;
+  ~ProgramSlot() {
+    if (!*alive) (void)program.release();  // the context is gone; so is the program
+  }
+};
+
+GlBackend::GlBackend(std::filesystem::path shader_dir) : shader_dir_(std::move(shader_dir)) {
+  lit_ = load_program("standard.vert", "lit.frag");
+  shadow_ = load_program("shadow.vert", "shadow.frag");
+  sky_ = load_program("sky.vert", "sky.frag");
+  particle_ = load_program("particle.vert", "particle.frag");
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  white_ = make_texture_rgba(1, 1, white);
+  // A soft round spot for particles without a texture.
+  constexpr int kSpot = 64;
+  std::vector<std::uint8_t> spot(kSpot * kSpot * 4);
+  for (int y = 0; y < kSpot; ++y)
+    for (int x = 0; x < kSpot; ++x) {
+      const float dx = (x + 0.5f) / kSpot * 2 - 1, dy = (y + 0.5f) / kSpot * 2 - 1;
+      const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      std::uint8_t* p = &spot[static_cast<std::size_t>(y * kSpot + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<std::uint8_t>(a * a * 255);
+    }
+  soft_spot_ = make_texture_rgba(kSpot, kSpot, spot.data());
+  glGenVertexArrays(1, &empty_vao_);
+  glGenVertexArrays(1, &particle_vao_);
+  glGenBuffers(1, &particle_vbo_);
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  painter_ = std::make_unique<CanvasPainter>(*this);
+}
+
+GlBackend::~GlBackend() {
+  painter_.reset();
+  lit_.reset();
+  shadow_.reset();
+  sky_.reset();
+  particle_.reset();
+  glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &soft_spot_);
+  glDeleteVertexArrays(1, &empty_vao_);
+  glDeleteVertexArrays(1, &particle_vao_);
+  glDeleteBuffers(1, &particle_vbo_);
+  if (screen_fbo_) {
+    glDeleteFramebuffers(1, &screen_fbo_);
+    glDeleteRenderbuffers(1, &screen_color_);
+    glDeleteRenderbuffers(1, &screen_depth_);
+    glDeleteFramebuffers(1, &resolve_fbo_);
+    glDeleteRenderbuffers(1, &resolve_color_);
+  }
+  if (shadow_fbo_) {
+    glDeleteFramebuffers(1, &shadow_fbo_);
+    glDeleteTextures(1, &shadow_depth_);
+  }
+  // Meshes, textures and shaders may outlive us; their device copies must not
+  // call into a context that is gone.
+  *alive_ = false;
+}
+
+std::unique_ptr<Program> GlBackend::load_program(const std::string& vertex_file, const std::string& fragment_file) const {
+  return std::make_unique<Program>(fragment_file, read_file(shader_dir_ / vertex_file), read_file(shader_dir_ / fragment_file));
+}
+
+const Program& GlBackend::program_for(Shader* shader) {
+  if (!shader) return *lit_;
+  auto slot = std::static_pointer_cast<ProgramSlot>(shader->device);
+  if (!slot) {
+    slot = std::make_shared<ProgramSlot>();
+    slot->alive = alive_;
+    try {
+      slot->program = std::make_unique<Program>(shader->name, shader->vertex_source, shader->fragment_source);
+    } catch (const std::runtime_error& e) {
+      spdlog::error("{}; drawing with the standard shader", e.what());
+    }
+    shader->device = slot;
+  }
+  return slot->program ? *slot->program : *lit_;
+}
+
+GlBackend::GpuMesh& GlBackend::gpu_mesh(Mesh& mesh) {
+  auto g = std::static_pointer_cast<GpuMesh>(mesh.device);
+  if (!g) {
+    g = std::make_shared<GpuMesh>();
+    g->alive = alive_;
+    glGenVertexArrays(1, &g->vao);
+    glGenBuffers(1, &g->vbo);
+    glGenBuffers(1, &g->ebo);
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+    const auto attrib = [](GLuint index, int size, std::size_t offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
+    };
+    attrib(0, 3, offsetof(Vertex, position));
+    attrib(1, 3, offsetof(Vertex, normal));
+    attrib(2, 2, offsetof(Vertex, uv));
+    attrib(3, 4, offsetof(Vertex, color));
+    mesh.device = g;
+    mesh.device_revision = 0;
+  }
+  if (mesh.device_revision != mesh.revision()) {
+    std::vector<Vertex> v(mesh.positions.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      v[i].position = mesh.positions[i];
+      v[i].normal = i < mesh.normals.size() ? mesh.normals[i] : kUp;
+      v[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+      const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{};
+      v[i].color = {c.r, c.g, c.b, c.a};
+    }
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    mesh.device_revision = mesh.revision();
+  }
+  return *g;
+}
+
+GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_target) {
+  auto& tex = const_cast<Texture&>(t);  // the device copy is a cache, not the picture
+  auto g = std::static_pointer_cast<GpuTexture>(tex.device);
+  if (!g || g->width != t.width() || g->height != t.height()) {
+    g = std::make_shared<GpuTexture>();
+    g->alive = alive_;
+    g->width = t.width();
+    g->height = t.height();
+    glGenTextures(1, &g->texture);
+    glBindTexture(GL_TEXTURE_2D, g->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    tex.device = g;
+    tex.device_revision = t.revision();
+  }
+  if (render_target && !g->fbo) {
+    glGenFramebuffers(1, &g->fbo);
+    glGenRenderbuffers(1, &g->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width(), t.height());
+    glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g->texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g->depth);
+    if (g->mipmaps) {
+      glBindTexture(GL_TEXTURE_2D, g->texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      g->mipmaps = false;
+    }
+  }
+  if (tex.device_revision != t.revision()) {
+    glBindTexture(GL_TEXTURE_2D, g->texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    tex.device_revision = t.revision();
+    g->mipmaps = false;
+  }
+  // Pictures that are drawn from far away get mipmaps once; targets never do.
+  if (!render_target && !g->fbo && !g->mipmaps && t.width() > 64) {
+    glBindTexture(GL_TEXTURE_2D, g->texture);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    g->mipmaps = true;
+  }
+  return *g;
+}
+
+GLuint GlBackend::texture_name(const Texture* t) {
+  if (!t || !t->valid()) return white_;
+  return gpu_texture(*t, false).texture;
+}
+
+void GlBackend::ensure_screen(Vec2 size, int samples) {
+  if (screen_fbo_ && size == screen_size_ && samples == screen_samples_) return;
+  if (screen_fbo_) {
+    glDeleteFramebuffers(1, &screen_fbo_);
+    glDeleteRenderbuffers(1, &screen_color_);
+    glDeleteRenderbuffers(1, &screen_depth_);
+    glDeleteFramebuffers(1, &resolve_fbo_);
+    glDeleteRenderbuffers(1, &resolve_color_);
+  }
+  GLint max_samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  const int s = std::min(samples, static_cast<int>(max_samples));
+  const auto w = static_cast<GLsizei>(size.x), h = static_cast<GLsizei>(size.y);
+  glGenFramebuffers(1, &screen_fbo_);
+  glGenRenderbuffers(1, &screen_color_);
+  glGenRenderbuffers(1, &screen_depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, screen_color_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, screen_depth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen_color_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screen_depth_);
+  glGenFramebuffers(1, &resolve_fbo_);
+  glGenRenderbuffers(1, &resolve_color_);
+  glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  screen_size_ = size;
+  screen_samples_ = samples;
+}
+
+void GlBackend::bind_screen() const { glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_); }
+
+void GlBackend::quality_changed(Renderer& renderer, bool expensive_now) {
+  // Anti-aliasing is the expensive part: without `expensive_now` it waits for the
+  // next change of the screen's size.
+  if (expensive_now) wanted_samples_ = renderer.quality().msaa_samples;
+}
+
+void GlBackend::begin_frame(Renderer& renderer) {
+  if (screen_samples_ < 0) wanted_samples_ = renderer.quality().msaa_samples;
+  if (renderer.screen_size() != screen_size_) wanted_samples_ = renderer.quality().msaa_samples;
+  ensure_screen(renderer.screen_size(), wanted_samples_);
+  frame_draw_calls_ = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  shadow_pass(renderer);
+}
+
+void GlBackend::shadow_pass(Renderer& renderer) {
+  Light* sun = renderer.sun();
+  const int size = renderer.quality().shadow_resolution;
+  shadow_on_ = sun && sun->shadows && size > 0 && sun->intensity > 0;
+  if (!shadow_on_) return;
+  if (shadow_size_ != size) {
+    if (shadow_fbo_) {
+      glDeleteFramebuffers(1, &shadow_fbo_);
+      glDeleteTextures(1, &shadow_depth_);
+    }
+    glGenTextures(1, &shadow_depth_);
+    glBindTexture(GL_TEXTURE_2D, shadow_depth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadow_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_depth_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadow_size_ = size;
+  }
+  // The map covers the ground around the point the main camera looks at.
+  Vec3 focus{0, 0, 0};
+  if (!renderer.cameras().empty()) {
+    Camera* main = nullptr;
+    for (Camera* c : renderer.cameras_in_order())
+      if (c->is_main) main = c;
+    if (!main) main = renderer.cameras_in_order().front();
+    focus = main->node().position() + main->node().forward() * (kShadowExtent * 0.6f);
+  }
+  const Vec3 dir = glm::normalize(sun->node().forward());
+  const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : kUp;
+  // Texel-sized steps keep the shadows' edges from crawling as the camera moves.
+  const Mat4 light_view = glm::lookAt(focus - dir * (kShadowDepth * 0.5f), focus, up);
+  Vec4 origin = light_view * Vec4(focus, 1);
+  const float texel = 2 * kShadowExtent / static_cast<float>(size);
+  const Vec2 snap{std::round(origin.x / texel) * texel - origin.x, std::round(origin.y / texel) * texel - origin.y};
+  const Mat4 light_proj = glm::translate(Mat4(1.0f), Vec3(snap / kShadowExtent, 0)) *
+                          glm::ortho(-kShadowExtent, kShadowExtent, -kShadowExtent, kShadowExtent, 1.0f, kShadowDepth);
+  const Mat4 light_vp = light_proj * light_view;
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  shadow_matrix_ = bias * light_vp;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(shadow_->id());
+  current_program_ = nullptr;
+  shadow_->set("u_light_view_projection", light_vp);
+  const Frustum frustum(light_vp);
+  for (MeshRenderer* r : renderer.mesh_renderers()) {
+    if (!r->cast_shadows) continue;
+    auto* holder = r->object().get_component<MeshHolder>();
+    if (!holder) continue;
+    auto mesh = holder->shared_mesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const Mat4 model = r->node().local_to_world();
+    const Bounds b = mesh->bounds();
+    const Vec3 scale = r->node().lossy_scale();
+    const float radius = glm::length(b.size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    if (!frustum.sees(Vec3(model * Vec4(b.center(), 1)), radius)) continue;
+    if (r->materials.size() == 1 && r->materials[0] && r->materials[0]->transparent) continue;
+    GpuMesh& g = gpu_mesh(*mesh);
+    shadow_->set("u_model", model);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++frame_draw_calls_;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::use_program(const Program& p, const Frame& f) {
+  if (current_program_ == &p) return;
+  current_program_ = &p;
+  glUseProgram(p.id());
+  const RenderSettings& s = f.renderer->settings();
+  p.set("u_view", f.view->view);
+  p.set("u_projection", f.projection);
+  p.set("u_sun_direction", f.sun_direction);
+  p.set("u_sun_color", f.sun_color);
+  p.set("u_ambient", rgb(s.ambient_color, s.ambient_intensity));
+  p.set("u_sky_color", rgb(s.sky_color));
+  p.set("u_horizon_color", rgb(s.horizon_color));
+  p.set("u_camera_position", f.view->position);
+  p.set("u_fog", Vec3(s.fog.start, s.fog.end, s.fog.enabled ? 1.0f : 0.0f));
+  p.set("u_fog_color", rgb(s.fog.color));
+  p.set("u_shadow_matrix", shadow_matrix_);
+  p.set("u_shadow_on", shadow_on_ ? 1.0f : 0.0f);
+  p.set("u_shadow_texel", shadow_size_ > 0 ? 1.0f / static_cast<float>(shadow_size_) : 0.0f);
+  p.set("u_main_texture", 0);
+  p.set("u_shadow_map", 1);
+  // Global values reach every shader that declares a uniform of that name.
+  for (const auto& [name, value] : f.renderer->globals()) {
+    auto it = p.uniforms().find(name);
+    if (it == p.uniforms().end()) continue;
+    const Vec4 v = std::holds_alternative<float>(value) ? Vec4(std::get<float>(value), 0, 0, 0) : std::get<Vec4>(value);
+    p.set_by_type(it->second, v);
+  }
+}
+
+void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
+  auto* holder = r.object().get_component<MeshHolder>();
+  if (!holder) return;
+  auto mesh = holder->shared_mesh();
+  if (!mesh || mesh->indices.empty()) return;
+  const Mat4 model = r.node().local_to_world();
+  GpuMesh& g = gpu_mesh(*mesh);
+  glBindVertexArray(g.vao);
+  const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  const Vec3 center = Vec3(model * Vec4(mesh->bounds().center(), 1));
+
+  // The nearest local lights, per-pixel ones first, then the rest per vertex.
+  std::vector<const Frame::LocalLight*> near;
+  for (const auto& l : f.local_lights)
+    if (glm::distance(l.position, center) < l.light->range + glm::length(mesh->bounds().size())) near.push_back(&l);
+  std::sort(near.begin(), near.end(), [&](auto* a, auto* b) {
+    const bool pa = a->light->render_mode == LightRenderMode::ForcePixel, pb = b->light->render_mode == LightRenderMode::ForcePixel;
+    if (pa != pb) return pa;
+    return glm::distance(a->position, center) < glm::distance(b->position, center);
+  });
+  Vec4 ppos[kMaxPixelLights], pcol[kMaxPixelLights], vpos[kMaxVertexLights], vcol[kMaxVertexLights];
+  Vec3 pdir[kMaxPixelLights], vdir[kMaxVertexLights];
+  int pn = 0, vn = 0;
+  for (const auto* l : near) {
+    const Light& light = *l->light;
+    const Vec4 pos(l->position, light.range);
+    const float cone = light.kind == LightKind::Spot ? std::cos(glm::radians(light.spot_angle * 0.5f)) : -2.0f;
+    const Vec4 col(rgb(light.color, light.intensity), cone);
+    if (light.render_mode != LightRenderMode::ForceVertex && pn < kMaxPixelLights) {
+      ppos[pn] = pos, pcol[pn] = col, pdir[pn] = l->direction, ++pn;
+    } else if (light.render_mode != LightRenderMode::ForcePixel && vn < kMaxVertexLights) {
+      vpos[vn] = pos, vcol[vn] = col, vdir[vn] = l->direction, ++vn;
+    }
+  }
+
+  const auto ranges = mesh->draw_ranges();
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    Material* m = r.material_for(i);
+    static const Material kDefault;
+    const Material& mat = m ? *m : kDefault;
+    const Program& p = program_for(mat.shader.get());
+    use_program(p, f);
+    p.set("u_model", model);
+    p.set("u_normal_matrix", normal_matrix);
+    p.set("u_color", Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a));
+    p.set("u_reflection", f.renderer->settings().reflection_intensity * mat.smoothness);
+    p.set("u_plight_count", pn);
+    p.set("u_vlight_count", vn);
+    if (pn) {
+      glUniform4fv(p.location("u_plight_position_range"), pn, &ppos[0].x);
+      glUniform4fv(p.location("u_plight_color"), pn, &pcol[0].x);
+      glUniform3fv(p.location("u_plight_direction"), pn, &pdir[0].x);
+    }
+    if (vn) {
+      glUniform4fv(p.location("u_vlight_position_range"), vn, &vpos[0].x);
+      glUniform4fv(p.location("u_vlight_color"), vn, &vcol[0].x);
+      glUniform3fv(p.location("u_vlight_direction"), vn, &vdir[0].x);
+    }
+    for (const auto& [name, value] : mat.values)
+      if (auto it = p.uniforms().find(name); it != p.uniforms().end()) p.set_by_type(it->second, value);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_name(mat.main_texture.get()));
+    if (mat.double_sided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    if (mat.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ranges[i].index_count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(ranges[i].first_index) * sizeof(std::uint32_t)));
+    ++frame_draw_calls_;
+  }
+}
+
+void GlBackend::draw_particles(Renderer& renderer, const Frame& f) {
+  if (renderer.particle_emitters().empty()) return;
+  const Mat4 camera_world = glm::inverse(f.view->view);
+  const Vec3 right = Vec3(camera_world[0]), up = Vec3(camera_world[1]);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  use_program(*particle_, f);
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+  for (ParticleEmitter* e : renderer.particle_emitters()) {
+    if (e->particles().empty()) continue;
+    if (!(f.view->camera->culling_mask & (1 << e->object().layer()))) continue;
+    particle_vertices_.clear();
+    for (const Particle& p : e->particles()) {
+      const Vec3 c = e->world_position(p);
+      const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+      const Vec4 col(p.color.r, p.color.g, p.color.b, p.color.a);
+      const Vertex quad[6] = {{c - r - u, {}, {0, 1}, col}, {c + r - u, {}, {1, 1}, col}, {c + r + u, {}, {1, 0}, col},
+                              {c - r - u, {}, {0, 1}, col}, {c + r + u, {}, {1, 0}, col}, {c - r + u, {}, {0, 0}, col}};
+      particle_vertices_.insert(particle_vertices_.end(), std::begin(quad), std::end(quad));
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_vertices_.size() * sizeof(Vertex)),
+                 particle_vertices_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, e->texture ? texture_name(e->texture.get()) : soft_spot_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particle_vertices_.size()));
+    ++frame_draw_calls_;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
+  Camera& cam = *view.camera;
+  const bool to_texture = view.target != nullptr;
+  GLsizei target_h = static_cast<GLsizei>(view.target_size.y);
+  if (to_texture) {
+    GpuTexture& g = gpu_texture(*view.target, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  }
+  const auto vx = static_cast<GLint>(view.viewport_px.x), vw = static_cast<GLsizei>(view.viewport_px.z),
+             vh = static_cast<GLsizei>(view.viewport_px.w);
+  // A texture keeps its top row first (see texture.hpp): draw it upside down.
+  const GLint vy = to_texture ? static_cast<GLint>(view.viewport_px.y)
+                              : target_h - static_cast<GLint>(view.viewport_px.y) - vh;
+  if (vw <= 0 || vh <= 0) return;
+  glViewport(vx, vy, vw, vh);
+  glScissor(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+
+  Frame f;
+  f.renderer = &renderer;
+  f.view = &view;
+  f.projection = to_texture ? glm::scale(Mat4(1.0f), Vec3(1, -1, 1)) * view.projection : view.projection;
+  glFrontFace(to_texture ? GL_CCW : GL_CW);
+  if (Light* sun = renderer.sun()) {
+    f.sun_direction = glm::normalize(sun->node().forward());
+    f.sun_color = rgb(sun->color, sun->intensity);
+  }
+  for (Light* l : renderer.lights())
+    if (l->kind != LightKind::Directional && l->intensity > 0 && (cam.culling_mask & (1 << l->object().layer())))
+      f.local_lights.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
+  f.draw_distance = cam.far_clip * renderer.quality().draw_distance;
+  const RenderSettings& s = renderer.settings();
+  const float sky_light = std::clamp(s.ambient_intensity, 0.03f, 1.0f);
+
+  glDepthMask(GL_TRUE);
+  switch (cam.clear) {
+    case CameraClear::Sky:
+      glClearColor(s.sky_color.r * sky_light, s.sky_color.g * sky_light, s.sky_color.b * sky_light, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClear::Color:
+      glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClear::Nothing: break;
+  }
+  current_program_ = nullptr;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  if (cam.clear == CameraClear::Sky) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(sky_->id());
+    sky_->set("u_inverse_view_projection", glm::inverse(f.projection * view.view));
+    sky_->set("u_sky_color", rgb(s.sky_color));
+    sky_->set("u_horizon_color", rgb(s.horizon_color));
+    sky_->set("u_sun_direction", f.sun_direction);
+    sky_->set("u_sun_color", f.sun_color);
+    sky_->set("u_sky_light", sky_light);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadow_on_ ? shadow_depth_ : white_);
+  glActiveTexture(GL_TEXTURE0);
+
+  const Frustum frustum(f.projection * view.view);
+  std::vector<std::pair<float, MeshRenderer*>> transparent;
+  for (MeshRenderer* r : renderer.mesh_renderers()) {
+    if (!(cam.culling_mask & (1 << r->object().layer()))) continue;
+    auto* holder = r->object().get_component<MeshHolder>();
+    if (!holder) continue;
+    auto mesh = holder->shared_mesh();
+    if (!mesh) continue;
+    const Bounds b = mesh->bounds();
+    const Vec3 scale = r->node().lossy_scale();
+    const float radius = glm::length(b.size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const Vec3 center = r->node().transform_point(b.center());
+    if (!frustum.sees(center, radius)) continue;
+    const float distance = glm::distance(center, view.position);
+    if (radius < kAlwaysDrawnRadius && distance - radius > f.draw_distance) continue;
+    Material* first = r->material_for(0);
+    if (first && first->transparent)
+      transparent.emplace_back(distance, r);
+    else
+      draw_renderer(*r, f);
+  }
+  std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (auto& [d, r] : transparent) draw_renderer(*r, f);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  draw_particles(renderer, f);
+  glDisable(GL_SCISSOR_TEST);
+  glFrontFace(GL_CCW);
+  if (to_texture) view.target->device_revision = view.target->revision();
+}
+
+void GlBackend::draw_canvases(Renderer& renderer, World& world) {
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
+  painter_->paint(renderer, world);
+}
+
+void GlBackend::end_frame(Renderer&) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  draw_calls_ = frame_draw_calls_;
+}
+
+bool GlBackend::read_pixels(const Renderer& renderer, PixelRect rect, std::uint8_t* out) const {
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (const Texture* t = renderer.current_target()) {
+    auto g = std::static_pointer_cast<GpuTexture>(t->device);
+    if (!g || !g->fbo) {
+      std::memset(out, 0, static_cast<std::size_t>(rect.width) * rect.height * 4);
+      return false;
+    }
+    // Drawn upside down (top row first): rows come back in the order we want.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+    glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+    return true;
+  }
+  const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
+  GLuint from = screen_fbo_;
+  if (screen_samples_ > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    from = resolve_fbo_;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glReadPixels(rect.x, h - rect.y - rect.height, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  // GL's rows run bottom to top; ours top to bottom.
+  const std::size_t row = static_cast<std::size_t>(rect.width) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < rect.height / 2; ++y) {
+    std::uint8_t* a = out + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = out + static_cast<std::size_t>(rect.height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  return true;
+}
+
+}  // namespace motor::gl
+
+namespace motor {
+
+std::unique_ptr<RenderBackend> make_gl_backend(const std::filesystem::path& shader_dir) {
+  return std::make_unique<gl::GlBackend>(shader_dir);
+}
+
+}  // namespace motor

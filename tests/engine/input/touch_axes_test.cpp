@@ -1,0 +1,91 @@
+#include "engine/input/touch_axes.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input.hpp"
+
+namespace busao::testing {
+namespace {
+
+using motor::PointerEvent;
+using motor::Vec2;
+using Kind = PointerEvent::Kind;
+
+struct Queued : motor::InputBackend {
+  std::vector<PointerEvent> events;
+  void poll(motor::Input& input) override {
+    for (const auto& e : events) input.pointer(e);
+    events.clear();
+  }
+};
+
+/// Input, then the touch mapping, as the app orders them; a "control" covers the
+/// left half of the screen's bottom (x < 400, y > 500).
+class TouchAxesTest : public ::testing::Test {
+ protected:
+  TouchAxesTest() {
+    world.provide(&input);
+    input.set_backend(&backend);
+    touch.set_control_test([](Vec2 p) { return p.x < 400 && p.y > 500; });
+    world.add_system(&input);
+    world.add_system(&touch);
+  }
+  struct Axes {
+    float x, y, scroll;
+  };
+  Axes frame(std::vector<PointerEvent> events) {
+    backend.events = std::move(events);
+    world.run_frame(0.02);
+    return {input.axis("Mouse X"), input.axis("Mouse Y"), input.axis("Mouse ScrollWheel")};
+  }
+
+  motor::World world;
+  motor::Input input;
+  motor::TouchAxes touch;
+  Queued backend;
+};
+
+TEST_F(TouchAxesTest, OneFingerDragFeedsTheMotionAxesRightAndUpPositive) {
+  frame({{Kind::Down, 1, {600, 300}}});
+  const Axes a = frame({{Kind::Move, 1, {650, 280}}, {Kind::Move, 1, {700, 260}}});
+  EXPECT_FLOAT_EQ(a.x, 10.0f) << "100 pixels right";
+  EXPECT_FLOAT_EQ(a.y, 4.0f) << "40 pixels up";
+  EXPECT_EQ(a.scroll, 0.0f);
+  const Axes still = frame({});
+  EXPECT_EQ(still.x, 0.0f) << "a frame's delta only";
+  frame({{Kind::Up, 1, {700, 260}}});
+  EXPECT_EQ(touch.dragging(), 0);
+}
+
+TEST_F(TouchAxesTest, AFingerThatWentDownOnAControlNeverMovesTheCamera) {
+  frame({{Kind::Down, 1, {100, 600}}});
+  const Axes a = frame({{Kind::Move, 1, {700, 100}}});  // slides off the control
+  EXPECT_EQ(a.x, 0.0f);
+  EXPECT_EQ(a.y, 0.0f);
+  // Steering with one thumb and looking with the other.
+  frame({{Kind::Down, 2, {900, 300}}});
+  const Axes b = frame({{Kind::Move, 1, {720, 120}}, {Kind::Move, 2, {880, 300}}});
+  EXPECT_FLOAT_EQ(b.x, -2.0f);
+  EXPECT_EQ(b.scroll, 0.0f) << "one camera finger is no pinch";
+}
+
+TEST_F(TouchAxesTest, TwoFingersPinchFeedTheScrollAxisAndNotTheMotion) {
+  frame({{Kind::Down, 1, {500, 300}}, {Kind::Down, 2, {700, 300}}});  // 200 apart
+  const Axes spread = frame({{Kind::Move, 1, {450, 300}}, {Kind::Move, 2, {750, 300}}});  // 300 apart
+  EXPECT_NEAR(spread.scroll, 0.2f, 1e-5f) << "spreading is scrolling forwards";
+  EXPECT_EQ(spread.x, 0.0f);
+  const Axes pinch = frame({{Kind::Move, 2, {650, 300}}});  // 200 apart
+  EXPECT_NEAR(pinch.scroll, -0.2f, 1e-5f);
+  frame({{Kind::Up, 2, {650, 300}}});
+  const Axes drag = frame({{Kind::Move, 1, {460, 300}}});
+  EXPECT_FLOAT_EQ(drag.x, 1.0f) << "the finger left over drags again";
+}
+
+TEST_F(TouchAxesTest, TheMouseIsLeftToItsOwnAxes) {
+  const Axes a = frame({{Kind::Down, 0, {600, 300}}, {Kind::Move, 0, {700, 300}}});
+  EXPECT_EQ(a.x, 0.0f);
+  EXPECT_EQ(touch.dragging(), 0);
+}
+
+}  // namespace
+}  // namespace busao::testing

@@ -1,0 +1,337 @@
+// The OpenGL backend under a real (or virtual) display: pictures read back from the
+// screen. Skipped, with a message, only when no display can be opened at all.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/engine.hpp"
+#include "engine/input/sdl_input.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/gl/gl_backend_impl.hpp"
+#include "engine/render/headless_backend.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/shader.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/window/sdl_window.hpp"
+#include "tests/support/temp_assets.hpp"
+
+namespace {
+
+using namespace motor;
+
+constexpr int kW = 320, kH = 240;
+const Color kBackground{0, 0, 0.5f, 1};
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+class GlRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!SdlWindow::display_available())
+      GTEST_SKIP() << "no display can be opened (run under xvfb-run); the OpenGL tests are skipped";
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    o.vsync = false;
+    window = std::make_unique<SdlWindow>(o);
+    engine = std::make_unique<busao::Engine>(BUSAO_SOURCE_ASSETS);
+    engine->world.log().set_quiet(true);
+    auto b = std::make_unique<gl::GlBackend>(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders");
+    gl = b.get();
+    engine->renderer.set_backend(std::move(b));
+    engine->renderer.set_screen({kW, kH}, false);
+    engine->ui.set_screen_size({kW, kH});
+  }
+  void TearDown() override {
+    if (!engine) return;
+    engine->input.set_backend(nullptr);
+    engine->world.clear();
+    engine->renderer.set_backend(make_headless_backend());
+    engine.reset();
+    window.reset();
+  }
+
+  Camera& camera(Vec3 position = {0, 0, 0}) {
+    SceneObject& o = engine->world.create_object("Camera");
+    o.node().set_position(position);
+    auto& c = o.add_component<Camera>();
+    c.clear = CameraClear::Color;
+    c.background = kBackground;
+    return c;
+  }
+  MeshRenderer& box(Vec3 position, Color color, std::shared_ptr<Shader> shader = nullptr) {
+    SceneObject& o = engine->world.create_object("Box");
+    o.node().set_position(position);
+    o.add_component<MeshHolder>().primitive = "box";
+    auto& r = o.add_component<MeshRenderer>();
+    r.material().color = color;
+    r.material().shader = shader ? shader : engine->assets.load<Shader>("shaders/unlit.frag");
+    return r;
+  }
+  SceneObject& canvas() {
+    SceneObject& o = engine->world.create_object("Canvas");
+    auto& c = o.add_component<Canvas>();
+    c.reference_resolution = {kW, kH};
+    c.scale_with_screen = false;
+    return o;
+  }
+  SceneObject& element(SceneObject& parent, Vec2 top_left, Vec2 size) {
+    SceneObject& o = engine->world.create_object("Element", &parent);
+    auto& r = o.add_component<UiRect>();
+    r.anchor_min = r.anchor_max = r.pivot = {0, 0};
+    r.offset = top_left;
+    r.size = size;
+    return o;
+  }
+  std::vector<std::uint8_t> frame() {
+    engine->world.run_frame(1.0 / 60);
+    return engine->renderer.read_screen();
+  }
+  static Rgba at(const std::vector<std::uint8_t>& px, int x, int y) {
+    const std::uint8_t* p = &px[static_cast<std::size_t>(y * kW + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  static bool is_background(Rgba c) { return c.r < 3 && c.g < 3 && std::abs(c.b - 128) < 3; }
+
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<busao::Engine> engine;
+  gl::GlBackend* gl = nullptr;
+};
+
+TEST_F(GlRender, ARedBoxBeforeTheCameraFillsTheCentreAndTheRestStaysSky) {
+  camera();
+  box({0, 0, 3}, {1, 0, 0, 1});
+  const auto px = frame();
+  for (auto [x, y] : {std::pair{kW / 2, kH / 2}, {kW / 2 - 20, kH / 2 - 20}, {kW / 2 + 20, kH / 2 + 20}}) {
+    const Rgba c = at(px, x, y);
+    EXPECT_GT(c.r, 250);
+    EXPECT_LT(c.g + c.b, 5) << x << "," << y;
+  }
+  for (auto [x, y] : {std::pair{2, 2}, {kW - 3, 2}, {2, kH - 3}, {kW - 3, kH - 3}}) EXPECT_TRUE(is_background(at(px, x, y)));
+}
+
+TEST_F(GlRender, TheSkyIsBlueAboveAndABoxBehindTheCameraIsNotDrawn) {
+  Camera& c = camera();
+  c.clear = CameraClear::Sky;
+  box({0, 0, -3}, {1, 0, 0, 1});
+  const auto px = frame();
+  const Rgba top = at(px, kW / 2, 2), centre = at(px, kW / 2, kH / 2);
+  EXPECT_GT(top.b, top.r + 40) << "sky above";
+  EXPECT_LT(centre.r, 230) << "nothing red in front";
+  EXPECT_GT(centre.b, centre.r);
+}
+
+// Reads its camera's target into a texture right after the camera has drawn.
+struct Capture : Component {
+  std::shared_ptr<Texture> into;
+  int captures = 0;
+  void after_camera_renders() {
+    Renderer& r = *world().service<Renderer>();
+    const Vec2 size = r.current_target() ? Vec2(r.current_target()->width(), r.current_target()->height()) : r.screen_size();
+    into->read_pixels(r, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)}, 0, 0);
+    into->apply();
+    ++captures;
+  }
+};
+
+TEST_F(GlRender, ACameraDrawingIntoATextureGivesTheSamePictureAsOnTheScreen) {
+  // Red above the middle, green below and to the right: any flip shows. The
+  // screen is not multisampled at this level, so the edges match too.
+  engine->renderer.set_quality_level(1);
+  box({0, 0.6f, 4}, {1, 0, 0, 1});
+  box({0.8f, -0.7f, 4}, {0, 1, 0, 1});
+  Camera& screen = camera({0, 0, 0});
+  screen.depth = 1;
+  Camera& offscreen = camera({0, 0, 0});
+  offscreen.depth = 0;
+  offscreen.target_texture.ptr = Texture::create(kW, kH);
+  auto& capture = offscreen.object().add_component<Capture>();
+  capture.into = Texture::create(kW, kH);
+  const auto px = frame();
+  EXPECT_EQ(capture.captures, 1);
+  int differing = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Color c = capture.into->pixel(x, y);
+      const Rgba s = at(px, x, y);
+      if (std::abs(static_cast<int>(c.r * 255 + 0.5f) - s.r) > 2 || std::abs(static_cast<int>(c.g * 255 + 0.5f) - s.g) > 2 ||
+          std::abs(static_cast<int>(c.b * 255 + 0.5f) - s.b) > 2)
+        ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(at(px, kW / 2, kH / 2 - 40).r, 250) << "red is above the middle on the screen";
+  EXPECT_GT(capture.into->pixel(kW / 2, kH / 2 - 40).r, 0.95f) << "and in the texture";
+  EXPECT_GT(capture.into->pixel(kW / 2 + 50, kH / 2 + 45).g, 0.95f);
+}
+
+TEST_F(GlRender, ATextureATargetCameraDrewShowsOnAnotherSurface) {
+  // The mirror's way: a target camera draws, a screen-facing plane shows its texture.
+  auto target = Texture::create(64, 64);
+  Camera& mirror = camera({0, 100, 0});
+  mirror.target_texture.ptr = target;
+  mirror.background = {0, 1, 0, 1};
+  mirror.depth = -1;
+  camera();
+  MeshRenderer& screen = box({0, 0, 2}, {1, 1, 1, 1});
+  screen.material().main_texture = target;
+  const auto px = frame();
+  const Rgba c = at(px, kW / 2, kH / 2);
+  EXPECT_GT(c.g, 250);
+  EXPECT_LT(c.r + c.b, 5);
+}
+
+TEST_F(GlRender, GlobalShaderValuesReachAShader) {
+  busao::testing::TempAssets dir;
+  std::ifstream vert(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders/standard.vert");
+  dir.write("shaders/probe.vert", std::string(std::istreambuf_iterator<char>(vert), {}));
+  dir.write("shaders/probe.frag", R"(
+uniform float _sondaFloat;
+uniform vec4 _sondaCor;
+layout(location = 0) out vec4 frag_color;
+void main() { frag_color = vec4(_sondaFloat, _sondaCor.g, 0.0, 1.0); }
+)");
+  auto probe = Shader::load_file(dir.root() / "shaders/probe.frag");
+  camera();
+  box({0, 0, 3}, {1, 1, 1, 1}, probe);
+  engine->renderer.set_global_float("_sondaFloat", 1.0f);
+  engine->renderer.set_global_vector("_sondaCor", {0, 0.5f, 0, 0});
+  Rgba c = at(frame(), kW / 2, kH / 2);
+  EXPECT_GT(c.r, 250);
+  EXPECT_NEAR(c.g, 128, 2);
+  engine->renderer.set_global_float("_sondaFloat", 0.0f);
+  c = at(frame(), kW / 2, kH / 2);
+  EXPECT_LT(c.r, 3);
+}
+
+int ink_inside(const std::vector<std::uint8_t>& px, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = &px[static_cast<std::size_t>(y * kW + x) * 4];
+      if (p[0] > 100) ++n;
+    }
+  return n;
+}
+
+TEST_F(GlRender, TextLabelsDrawGlyphsInsideTheirRectangleWithAccents) {
+  if (Font::find_system_font().empty()) GTEST_SKIP() << "no TrueType font installed (fonts-dejavu-core)";
+  camera();
+  SceneObject& c = canvas();
+  auto& label = element(c, {100, 80}, {120, 80}).add_component<Label>();
+  label.font_size = 48;
+  label.color = {1, 1, 1, 1};
+  label.set_text("O");
+  const auto plain = frame();
+  const int inside = ink_inside(plain, 100, 80, 220, 160);
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(ink_inside(plain, 0, 0, kW, kH), inside) << "no ink outside the label's rectangle";
+  label.set_text("Ô");
+  const auto accented = frame();
+  EXPECT_NE(plain, accented);
+  EXPECT_GT(ink_inside(accented, 100, 80, 220, 160), inside) << "the circumflex adds ink";
+  // Each accented letter of the game's texts draws, none as the "?" stand-in.
+  label.font_size = 20;
+  label.set_text("Anúnicio Fechado");
+  const auto with = frame();
+  label.set_text("An?nicio Fechado");
+  EXPECT_NE(with, frame());
+}
+
+TEST_F(GlRender, AFilledImageAtHalfCoversTheLeftHalf) {
+  camera();
+  SceneObject& c = canvas();
+  auto& img = element(c, {60, 40}, {200, 100}).add_component<Image>();
+  img.color = {1, 1, 1, 1};
+  img.filled = true;
+  img.fill_amount = 0.5f;
+  const auto px = frame();
+  EXPECT_EQ(ink_inside(px, 60, 40, 160, 140), 100 * 100);
+  EXPECT_EQ(ink_inside(px, 160, 40, 260, 140), 0);
+  EXPECT_EQ(ink_inside(px, 0, 0, kW, kH), 100 * 100);
+}
+
+TEST_F(GlRender, AClickOnAButtonCallsItsBindingOnceAndAPressDarkensIt) {
+  camera();
+  SceneObject& c = canvas();
+  SceneObject& b = element(c, {100, 100}, {100, 50});
+  auto& button = b.add_component<Button>();
+  button.color = {0.6f, 0.6f, 0.6f, 1};
+  int calls = 0;
+  button.on_click = {Binding{[&calls] { ++calls; }, "test"}};
+  SdlInput sdl;
+  sdl.set_window_size({kW, kH});
+  engine->input.set_backend(&sdl);
+  const auto push = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.type = type;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  };
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  push(SDL_MOUSEMOTION, 150, 125);
+  const int idle = at(frame(), 150, 125).r;
+  push(SDL_MOUSEBUTTONDOWN, 150, 125);
+  const int pressed = at(frame(), 150, 125).r;
+  EXPECT_LT(pressed, idle) << "pressed look";
+  EXPECT_EQ(calls, 0);
+  push(SDL_MOUSEBUTTONUP, 150, 125);
+  frame();
+  frame();
+  EXPECT_EQ(calls, 1);
+  // A press that ends off the button is no click.
+  push(SDL_MOUSEBUTTONDOWN, 150, 125);
+  push(SDL_MOUSEBUTTONUP, 10, 10);
+  frame();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Shaders, EveryShaderCompilesAsGlslEs300) {
+  ASSERT_EQ(std::system("glslangValidator -v > /dev/null 2>&1"), 0)
+      << "glslangValidator not found: install glslang-tools (the run script does)";
+  busao::testing::TempAssets out;
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders")) {
+    const auto ext = entry.path().extension();
+    if (ext != ".vert" && ext != ".frag") continue;
+    std::ifstream in(entry.path());
+    const std::string source(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(source.rfind("#version", 0), 0u) << entry.path() << ": the renderer adds the version line";
+    EXPECT_EQ(source.find("\n#version"), std::string::npos) << entry.path() << ": the renderer adds the version line";
+    for (auto [prefix, tag] : {std::pair{gl::es_shader_prefix(), "es"}, {gl::shader_prefix(), "core"}}) {
+      const std::string name = tag + std::string("_") + entry.path().filename().string();
+      out.write(name, std::string(prefix) + source);
+      const std::string cmd = "glslangValidator -S " + ext.string().substr(1) + " " + (out.root() / name).string() +
+                              " > " + (out.root() / (name + ".log")).string() + " 2>&1";
+      std::ifstream log_file;
+      const int rc = std::system(cmd.c_str());
+      log_file.open(out.root() / (name + ".log"));
+      const std::string log(std::istreambuf_iterator<char>(log_file), {});
+      EXPECT_EQ(rc, 0) << name << ":\n" << log;
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 10) << "the shaders folder was not found";
+}
+
+}  // namespace

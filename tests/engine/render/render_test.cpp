@@ -1,0 +1,372 @@
+// The renderer's model with the headless backend: frame order, meshes, materials,
+// particles, textures, quality and models. No display needed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/gltf_model.hpp"
+#include "engine/render/gui.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_emitter.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/texture.hpp"
+#include "tests/support/temp_assets.hpp"
+
+namespace {
+
+using namespace motor;
+
+std::vector<std::string>* g_calls = nullptr;
+
+// Records when its camera has drawn and when the GUI pass reaches it.
+struct CameraWatcher : Component {
+  std::string tag;
+  void after_camera_renders() { g_calls->push_back("after " + tag); }
+};
+struct GuiWatcher : Component {
+  void gui_pass() { g_calls->push_back("gui"); }
+};
+// Switches another camera's object off from its own after_camera_renders.
+struct SwitchOff : Component {
+  SceneObject* target = nullptr;
+  void after_camera_renders() { target->set_active(false); }
+};
+
+class RenderFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls = &calls;
+    engine.world.log().set_quiet(true);
+  }
+  void TearDown() override { g_calls = nullptr; }
+  Camera& camera(const std::string& name, float depth) {
+    SceneObject& o = engine.world.create_object(name);
+    auto& c = o.add_component<Camera>();
+    c.depth = depth;
+    o.add_component<CameraWatcher>().tag = name;
+    return c;
+  }
+  busao::Engine engine{BUSAO_SOURCE_ASSETS};
+  std::vector<std::string> calls;
+};
+
+TEST_F(RenderFrame, CamerasDrawLowestDepthFirstEachFollowedByItsAfterRenderThenTheGuiPass) {
+  camera("far", 2);
+  camera("first", -1);
+  camera("middle", 0);
+  Camera& off = camera("off", -5);
+  off.set_enabled(false);
+  engine.world.create_object("hud").add_component<GuiWatcher>();
+  engine.world.run_frame(1.0 / 60);
+  EXPECT_EQ(calls, (std::vector<std::string>{"after first", "after middle", "after far", "gui"}));
+}
+
+TEST_F(RenderFrame, ACameraSwitchedOffByAnEarlierOneDoesNotDrawThatFrame) {
+  camera("a", 0);
+  Camera& b = camera("b", 1);
+  engine.world.find("a")->add_component<SwitchOff>().target = &b.object();
+  engine.world.run_frame(1.0 / 60);
+  EXPECT_EQ(calls, (std::vector<std::string>{"after a"}));
+}
+
+TEST_F(RenderFrame, MainCameraIsTheFlaggedOneElseTheLowestScreenCamera) {
+  Camera& a = camera("a", 3);
+  Camera& b = camera("b", 1);
+  Camera& t = camera("t", -4);
+  t.target_texture.ptr = Texture::create(8, 8);
+  EXPECT_EQ(Camera::main(engine.world), &b);
+  a.is_main = true;
+  EXPECT_EQ(Camera::main(engine.world), &a);
+  a.object().set_active(false);
+  EXPECT_EQ(Camera::main(engine.world), &b);
+}
+
+TEST_F(RenderFrame, HeadlessGuiButtonReportsOneClickWhenDownAndUpFallInside) {
+  int clicks = 0;
+  struct Clicker : Component {
+    int* clicks = nullptr;
+    void gui_pass() {
+      if (world().service<Renderer>()->gui()->button({10, 10, 100, 40}, "Jogar")) ++*clicks;
+    }
+  };
+  engine.world.create_object("menu").add_component<Clicker>().clicks = &clicks;
+  engine.input.pointer({PointerEvent::Kind::Down, 0, {50, 30}});
+  engine.world.run_frame(1.0 / 60);  // Input clears its events at the start of each frame
+  EXPECT_EQ(clicks, 0);
+  // Down inside, up outside: no click; then a click that stays inside.
+  struct Feed : InputBackend {
+    std::vector<std::vector<PointerEvent>> frames;
+    std::size_t at = 0;
+    void poll(Input& in) override {
+      if (at < frames.size())
+        for (auto& e : frames[at]) in.pointer(e);
+      ++at;
+    }
+  } feed;
+  feed.frames = {{{PointerEvent::Kind::Down, 0, {50, 30}}},
+                 {{PointerEvent::Kind::Up, 0, {300, 30}}},
+                 {{PointerEvent::Kind::Down, 0, {20, 20}}},
+                 {{PointerEvent::Kind::Up, 0, {90, 45}}},
+                 {}};
+  engine.input.set_backend(&feed);
+  for (int i = 0; i < 5; ++i) engine.world.run_frame(1.0 / 60);
+  engine.input.set_backend(nullptr);
+  EXPECT_EQ(clicks, 1);
+}
+
+// Every triangle of a closed primitive faces away from its centre.
+TEST(Primitives, TrianglesFaceOutwardAndNormalsAgree) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+  };
+  for (const Case& c : {Case{"box", Mesh::box({2, 1, 3})}, Case{"sphere", Mesh::sphere()},
+                        Case{"cylinder", Mesh::cylinder()}}) {
+    SCOPED_TRACE(c.name);
+    const Mesh& m = *c.mesh;
+    ASSERT_EQ(m.normals.size(), m.positions.size());
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], d = m.positions[m.indices[i + 2]];
+      const Vec3 n = glm::cross(b - a, d - a);
+      if (glm::length(n) < 1e-8f) continue;  // the sphere's poles
+      const Vec3 centroid = (a + b + d) / 3.0f;
+      EXPECT_GT(glm::dot(n, centroid), 0) << "triangle " << i / 3;
+      EXPECT_GT(glm::dot(m.normals[m.indices[i]], n), 0) << "triangle " << i / 3;
+    }
+  }
+  const auto plane = Mesh::plane({4, 4}, 2);
+  for (std::size_t i = 0; i + 2 < plane->indices.size(); i += 3) {
+    const Vec3 a = plane->positions[plane->indices[i]], b = plane->positions[plane->indices[i + 1]],
+               d = plane->positions[plane->indices[i + 2]];
+    EXPECT_GT(glm::cross(b - a, d - a).y, 0);
+  }
+}
+
+TEST(Primitives, SphereIsOneUnitAcross) {
+  const auto s = Mesh::sphere();
+  for (const Vec3& p : s->positions) EXPECT_NEAR(glm::length(p), 0.5f, 1e-5f);
+  EXPECT_TRUE(nearly_equal(s->bounds().size(), {1, 1, 1}, 1e-3f));
+}
+
+TEST(MeshCombine, PlacesEachPartByItsMatrixInOneSubMesh) {
+  auto box = Mesh::box();
+  auto sphere = Mesh::sphere(0.5f, 4, 6);
+  const Mat4 right = compose({10, 0, 0}, Quat(1, 0, 0, 0), {1, 1, 1});
+  const Mat4 up_turned = compose({0, 5, 0}, from_euler({0, 90, 0}), {2, 2, 2});
+  std::vector<CombineEntry> entries{{box, right}, {nullptr, Mat4(1)}, {sphere, up_turned}};
+  Mesh merged;
+  merged.sub_meshes = {{0, 3}, {3, 3}};
+  merged.combine(entries);
+  ASSERT_EQ(merged.vertex_count(), box->vertex_count() + sphere->vertex_count());
+  EXPECT_EQ(merged.indices.size(), box->indices.size() + sphere->indices.size());
+  ASSERT_EQ(merged.sub_meshes.size(), 1u);
+  EXPECT_EQ(merged.sub_meshes[0].index_count, merged.indices.size());
+  EXPECT_TRUE(nearly_equal(merged.positions[0], Vec3(right * Vec4(box->positions[0], 1))));
+  EXPECT_TRUE(nearly_equal(merged.bounds().max, {10.5f, 6, 1}, 1e-3f));
+  // The second part's indices point past the first part's vertices.
+  EXPECT_GE(merged.indices[box->indices.size()], box->vertex_count());
+  for (const Vec3& n : merged.normals) EXPECT_NEAR(glm::length(n), 1, 1e-4f);
+}
+
+TEST(MeshCombine, AMirroringMatrixKeepsTrianglesFacingOut) {
+  std::vector<CombineEntry> entries{{Mesh::box(), compose({0, 0, 0}, Quat(1, 0, 0, 0), {-1, 1, 1})}};
+  Mesh m;
+  m.combine(entries);
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f), 0);
+  }
+}
+
+TEST_F(RenderFrame, ChangingARenderersMaterialMakesItsOwnCopy) {
+  auto shared = std::make_shared<Material>();
+  shared->color = {0, 1, 0, 1};
+  auto& a = engine.world.create_object("a").add_component<MeshRenderer>();
+  auto& b = engine.world.create_object("b").add_component<MeshRenderer>();
+  a.set_material(shared);
+  b.set_material(shared);
+  Material& own = a.material();
+  own.color = {1, 0, 0, 1};
+  EXPECT_EQ(&a.material(), &own) << "the copy is made once";
+  EXPECT_EQ(shared->color, (Color{0, 1, 0, 1}));
+  EXPECT_EQ(b.shared_material(), shared);
+  EXPECT_NE(a.shared_material(), shared);
+}
+
+TEST_F(RenderFrame, ParticleEmitterKeepsItsMaximumPausesAndClears) {
+  SceneObject& o = engine.world.create_object("exhaust");
+  o.node().set_local_position({5, 1, 0});
+  auto& e = o.add_component<ParticleEmitter>();
+  e.max_particles = 10;
+  e.emission_rate = 100;
+  e.particle_lifetime = 5;
+  e.simulation_space = SimulationSpace::World;
+  for (int i = 0; i < 30; ++i) engine.world.run_frame(0.05);
+  EXPECT_EQ(e.particle_count(), 10);
+  EXPECT_NEAR(e.particles().front().position.x, 5, 3);
+  e.pause();
+  const Vec3 before = e.particles().front().position;
+  engine.world.run_frame(0.1);
+  EXPECT_EQ(e.particles().front().position, before);
+  e.particles().front().color = {1, 0, 0, 1};  // writable in place
+  EXPECT_EQ(e.particles().front().color, (Color{1, 0, 0, 1}));
+  e.set_particles(std::vector<Particle>(25));
+  EXPECT_EQ(e.particle_count(), 10);
+  e.stop();
+  EXPECT_EQ(e.particle_count(), 0);
+  EXPECT_FALSE(e.is_playing());
+}
+
+TEST_F(RenderFrame, LocalSpaceParticlesFollowTheirObject) {
+  SceneObject& o = engine.world.create_object("dust");
+  auto& e = o.add_component<ParticleEmitter>();
+  e.simulation_space = SimulationSpace::Local;
+  e.start_speed = 0;
+  e.gravity = {0, 0, 0};
+  engine.world.run_frame(0.2);
+  ASSERT_GT(e.particle_count(), 0);
+  o.node().set_position({0, 0, 100});
+  EXPECT_TRUE(nearly_equal(e.world_position(e.particles().front()), {0, 0, 100}));
+}
+
+TEST_F(RenderFrame, QualityLevelsAndResolutionRequests) {
+  Renderer& r = engine.renderer;
+  ASSERT_GE(r.quality_levels().size(), 3u);
+  r.set_quality_level(0);
+  EXPECT_EQ(r.quality_level(), 0);
+  EXPECT_EQ(r.quality().shadow_resolution, 0);
+  r.set_quality_level(7);  // past the list: the last level
+  EXPECT_EQ(r.quality_level(), static_cast<int>(r.quality_levels().size()) - 1);
+  r.request_resolution(800, 600, false);
+  r.request_resolution(1366, 766, true);  // the last request of a frame wins
+  EXPECT_EQ(r.take_resolution_request(), (ResolutionRequest{1366, 766, true}));
+  EXPECT_FALSE(r.take_resolution_request().has_value());
+}
+
+TEST_F(RenderFrame, GlobalShaderValuesKeepTheirKind) {
+  Renderer& r = engine.renderer;
+  r.set_global_float("_velocidade", 12.5f);
+  r.set_global_color("_cor", {0.1f, 0.2f, 0.3f, 1});
+  EXPECT_FLOAT_EQ(r.global_float("_velocidade"), 12.5f);
+  EXPECT_FLOAT_EQ(r.global_vector("_cor").z, 0.3f);
+  EXPECT_FLOAT_EQ(r.global_float("_nunca"), 0);
+}
+
+TEST_F(RenderFrame, ReadPixelsClipsToTargetAndTexture) {
+  engine.renderer.set_screen({64, 32}, false);
+  auto& cam = camera("cam", 0);
+  cam.clear = CameraClear::Color;
+  cam.background = {1, 0, 0, 1};
+  engine.world.run_frame(1.0 / 60);
+  Texture t(16, 16);
+  // The rectangle hangs off the screen's right edge and the texture's bottom.
+  t.read_pixels(engine.renderer, {56, 0, 16, 16}, 4, 8);
+  EXPECT_EQ(t.pixel(4, 8), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(t.pixel(11, 15), (Color{1, 0, 0, 1}));
+  EXPECT_EQ(t.pixel(12, 8), (Color{0, 0, 0, 0})) << "past the screen's edge nothing is read";
+  EXPECT_EQ(t.pixel(3, 8), (Color{0, 0, 0, 0}));
+  EXPECT_EQ(t.pixel(4, 7), (Color{0, 0, 0, 0}));
+  const auto before = t.revision();
+  t.apply();
+  EXPECT_GT(t.revision(), before);
+  t.release();
+  EXPECT_FALSE(t.valid());
+}
+
+TEST(Utf8, DecodesPortugueseAndReplacesBrokenBytes) {
+  EXPECT_EQ(decode_utf8("Ônibus"), (std::vector<std::uint32_t>{0xD4, 'n', 'i', 'b', 'u', 's'}));
+  EXPECT_EQ(decode_utf8("Anúnicio"), (std::vector<std::uint32_t>{'A', 'n', 0xFA, 'n', 'i', 'c', 'i', 'o'}));
+  EXPECT_EQ(decode_utf8("a\xC3"), (std::vector<std::uint32_t>{'a', 0xFFFD}));
+  EXPECT_EQ(decode_utf8("\xFFz"), (std::vector<std::uint32_t>{0xFFFD, 'z'}));
+}
+
+// A two-node glTF: a parent 2 m along x with a child that holds one triangle.
+void write_triangle_model(const busao::testing::TempAssets& assets) {
+  std::string bin;
+  const float positions[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const std::uint16_t indices[] = {0, 1, 2, 0};
+  bin.append(reinterpret_cast<const char*>(positions), sizeof positions);
+  bin.append(reinterpret_cast<const char*>(indices), sizeof indices);
+  assets.write("models/tri.bin", bin);
+  assets.write("models/tri.gltf", R"({
+    "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"name": "Parent", "translation": [2, 0, 0], "children": [1]},
+              {"name": "Child", "translation": [0, 1, 0], "mesh": 0}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1]}}],
+    "buffers": [{"uri": "tri.bin", "byteLength": 44}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0,0,0], "max": [1,1,0]},
+                  {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]
+  })");
+}
+
+TEST(GltfModel, NodesBecomeObjectsWithMeshesAndMaterials) {
+  busao::testing::TempAssets assets;
+  write_triangle_model(assets);
+  busao::Engine engine(assets.root());
+  auto model = engine.assets.load<GltfModel>("models/tri.gltf");
+  ASSERT_EQ(model->meshes.size(), 1u);
+  ASSERT_EQ(model->meshes[0].materials.size(), 1u);
+  EXPECT_EQ(model->meshes[0].materials[0]->color, (Color{1, 0, 0, 1}));
+  SceneObject& top = model->instantiate(engine.world, "tri");
+  SceneObject* child = engine.world.find("Child");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->parent(), engine.world.find("Parent"));
+  EXPECT_EQ(engine.world.find("Parent")->parent(), &top);
+  // The file's +x is our -x: the parent stands 2 m to the left.
+  EXPECT_TRUE(nearly_equal(child->node().position(), {-2, 1, 0}));
+  auto* holder = child->get_component<MeshHolder>();
+  ASSERT_NE(holder, nullptr);
+  const Mesh& m = *holder->shared_mesh();
+  EXPECT_TRUE(nearly_equal(m.positions[1], {-1, 0, 0}));
+  // Mirrored and rewound: the triangle still faces the file's +z side.
+  const Vec3 n = glm::cross(m.positions[m.indices[1]] - m.positions[m.indices[0]],
+                            m.positions[m.indices[2]] - m.positions[m.indices[0]]);
+  EXPECT_GT(n.z, 0);
+  EXPECT_EQ(child->get_component<MeshRenderer>()->material_for(0)->color, (Color{1, 0, 0, 1}));
+}
+
+TEST(GltfModel, ABrokenFileGivesOneMessageNamingIt) {
+  busao::testing::TempAssets assets;
+  assets.write("models/bad.gltf", R"({ "asset": {"version": "2.0"}, "buffers": [{"uri": "missing.bin", "byteLength": 4}] })");
+  busao::Engine engine(assets.root());
+  try {
+    engine.assets.load<GltfModel>("models/bad.gltf");
+    FAIL() << "expected an error";
+  } catch (const SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("bad.gltf"), std::string::npos) << e.what();
+  }
+}
+
+TEST(RenderScenes, TheDemoSceneLoadsHeadless) {
+  busao::Engine engine(BUSAO_SOURCE_ASSETS);
+  engine.world.log().set_quiet(true);
+  engine.scenes.load_build_list();
+  ASSERT_NO_THROW(engine.scenes.load_now("render_demo"));
+  engine.world.run_frame(1.0 / 60);
+  EXPECT_NE(Camera::main(engine.world), nullptr);
+  EXPECT_NE(engine.renderer.sun(), nullptr);
+  EXPECT_GT(engine.renderer.mesh_renderers().size(), 40u);
+}
+
+TEST(Materials, UnknownKeysAndBadValuesAreNamed) {
+  busao::testing::TempAssets assets;
+  assets.write("materials/a.json", R"({ "colour": [1, 0, 0] })");
+  assets.write("materials/b.json", R"({ "color": "red" })");
+  busao::Engine engine(assets.root());
+  for (const char* f : {"materials/a.json", "materials/b.json"}) {
+    try {
+      engine.assets.load<Material>(f);
+      FAIL() << f;
+    } catch (const SceneError& e) {
+      EXPECT_NE(std::string(e.what()).find(f + 10), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Mirrors capture their camera's picture once per frame; the minimap follows the player.
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/texture.hpp"
+#include "game/cameras/espelho.hpp"
+#include "game/cameras/minimapcamera.hpp"
+#include "tests/game/cameras/rig_fixture.hpp"
+
+namespace busao::testing {
+namespace {
+
+using motor::Vec3;
+
+/// A mirror camera drawing red under a main camera drawing blue, a glass showing
+/// the mirror's picture and a second surface sharing the glass's material.
+class MirrorTest : public RigFixture {
+ protected:
+  void SetUp() override {
+    assets.write("materials/vidro.json", R"({ "double_sided": true })");
+    const std::string glass = R"({ "type": "MeshHolder", "primitive": "plane" },
+        { "type": "MeshRenderer", "materials": [ { "asset": "materials/vidro.json" } ] })";
+    load({{"principal", "parada", {0, 2, -6}, {}, true, 1, true, "",
+           R"({ "type": "Camera", "depth": 0, "clear": "Color", "background": [0, 0, 1] })"}},
+         "",
+         R"({ "id": "espelho", "name": "CameraEspelho", "position": [0, 2, 1], "rotation": [0, 180, 0],
+              "components": [ )" + mirror_cameras + R"(
+                              { "type": "Espelho", "display": { "ref": "vidro" } } ] },
+            { "id": "vidro", "name": "Vidro", "components": [ )" + glass + R"( ] },
+            { "id": "outro", "name": "Outro", "components": [ )" + glass + R"( ] },)");
+  }
+  std::string mirror_cameras = R"({ "type": "Camera", "depth": -1, "clear": "Color", "background": [1, 0, 0] },)";
+
+  Espelho& mirror() { return *object("CameraEspelho").get_component<Espelho>(); }
+  motor::Material& glass() { return object("Vidro").get_component<motor::MeshRenderer>()->material(); }
+};
+
+TEST_F(MirrorTest, CapturesTheMirrorCamerasPictureRightAfterItDraws) {
+  frames(1);
+  ASSERT_NE(mirror().textura(), nullptr);
+  const motor::Texture& t = *mirror().textura();
+  EXPECT_EQ(t.width(), 1280);
+  EXPECT_EQ(t.height(), 720);
+  EXPECT_EQ(t.pixel(0, 0), (motor::Color{1, 0, 0, 1})) << "the mirror's own picture, not the main camera's";
+  EXPECT_EQ(t.pixel(1279, 719), (motor::Color{1, 0, 0, 1}));
+  EXPECT_EQ(glass().main_texture, mirror().textura());
+  EXPECT_EQ(object("Outro").get_component<motor::MeshRenderer>()->shared_material()->main_texture, nullptr)
+      << "the shared material is left alone";
+}
+
+TEST_F(MirrorTest, CapturesOncePerFrameAndMakesNoNewTextureWhileTheSizeStays) {
+  frames(1);
+  const auto first = mirror().textura();
+  const auto revision = first->revision();
+  frames(3);
+  EXPECT_EQ(mirror().capturas(), 4);
+  EXPECT_EQ(mirror().textura(), first);
+  EXPECT_EQ(first->revision(), revision + 3) << "applied after each capture";
+}
+
+class MirrorDrawnTwice : public MirrorTest {
+ protected:
+  MirrorDrawnTwice() {
+    mirror_cameras += R"({ "type": "Camera", "depth": -0.5, "clear": "Color", "background": [0, 1, 0] },)";
+  }
+};
+
+TEST_F(MirrorDrawnTwice, ACameraThatDrawsTwiceInAFrameGivesOneCapture) {
+  frames(2);
+  EXPECT_EQ(mirror().capturas(), 2);
+  EXPECT_EQ(mirror().textura()->pixel(5, 5), (motor::Color{1, 0, 0, 1})) << "the first drawing of the frame";
+}
+
+TEST_F(MirrorTest, AResizeMakesANewTextureAndReleasesTheOld) {
+  frames(1);
+  const auto old = mirror().textura();
+  renderer.set_screen({640, 360}, false);
+  frames(1);
+  ASSERT_NE(mirror().textura(), old);
+  EXPECT_EQ(mirror().textura()->width(), 640);
+  EXPECT_EQ(mirror().textura()->height(), 360);
+  EXPECT_FALSE(old->valid()) << "released";
+  EXPECT_EQ(glass().main_texture, mirror().textura());
+}
+
+TEST_F(MirrorTest, AMirrorWhoseCameraIsOffKeepsTheLastPicture) {
+  frames(1);
+  const auto last = mirror().textura();
+  object("CameraEspelho").set_active(false);
+  frames(3);
+  EXPECT_EQ(mirror().capturas(), 1);
+  EXPECT_EQ(glass().main_texture, last);
+  EXPECT_TRUE(last->valid());
+}
+
+TEST_F(RigFixture, TheMinimapStandsAboveThePlayerAtItsOwnHeightAndTurnsWithIt) {
+  load({}, "",
+       R"({ "id": "mapa", "name": "Mapa", "position": [0, 100, 0],
+            "components": [ { "type": "Camera" }, { "type": "Minimapcamera", "player": { "ref": "bus" } } ] },)");
+  bus().node().set_position({10, 0, 20});
+  bus().node().set_euler({0, 45, 0});
+  frames(1);
+  motor::Node& mapa = object("Mapa").node();
+  EXPECT_TRUE(motor::nearly_equal(mapa.position(), {10, 100, 20}, 1e-4f));
+  EXPECT_TRUE(motor::nearly_equal(mapa.euler(), {90, 45, 0}, 1e-3f));
+  EXPECT_TRUE(motor::nearly_equal(mapa.forward(), {0, -1, 0}, 1e-4f)) << "straight down";
+  bus().node().set_position({-5, 3, 0});
+  bus().node().set_euler({0, 300, 0});
+  frames(1);
+  EXPECT_TRUE(motor::nearly_equal(mapa.position(), {-5, 100, 0}, 1e-4f)) << "follows each frame";
+  EXPECT_NEAR(mapa.euler().y, 300, 1e-3f);
+}
+
+}  // namespace
+}  // namespace busao::testing

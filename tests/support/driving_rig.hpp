@@ -1,0 +1,146 @@
+#pragma once
+// A bus on flat (or sloping) ground for driving tests and the driving benchmark:
+// a world with physics and input, one of the six buses built from its figures, and
+// a loop that runs fixed frames. The driver's pedal and steering go in through the
+// named axes, as the keyboard, a controller or the touch controls would give them.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/driving/bus_drive.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/mesh_collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/physics/wheel.hpp"
+#include "tools/bus_specs.hpp"
+
+namespace motor::testing {
+
+struct BuiltBus {
+  SceneObject* object = nullptr;
+  RigidBody* body = nullptr;
+  BusDrive* drive = nullptr;
+  std::vector<Wheel*> wheels;  // axle by axle, left before right
+};
+
+class DrivingRig {
+ public:
+  /// A world stepping physics every `fixed_step` seconds; frames are one step long.
+  explicit DrivingRig(double fixed_step = 0.02) : step(fixed_step) {
+    world.time().fixed_step = fixed_step;
+    world.provide(&physics);
+    world.provide(&input);
+    world.add_system(&input);
+    world.add_system(&physics);
+    world.log().set_quiet(true);
+  }
+  ~DrivingRig() { world.clear(); }
+
+  /// A flat ground (top at y = 0) `size` metres across, optionally tilted about x by
+  /// `slope_degrees` (positive: the ground rises toward +z). It is a triangle mesh:
+  /// ray casts against one huge box lose precision, a mesh's triangles do not.
+  SceneObject& ground(float slope_degrees = 0, float size = 6000) {
+    SceneObject& o = world.create_object("chao");
+    o.node().set_euler({-slope_degrees, 0, 0});
+    auto mesh = std::make_shared<TriangleMesh>();
+    const int cells = 30;
+    const float cell = size / cells, h = size / 2;
+    for (int i = 0; i <= cells; ++i)
+      for (int j = 0; j <= cells; ++j) mesh->positions.push_back({-h + i * cell, 0, -h + j * cell});
+    for (int i = 0; i < cells; ++i)
+      for (int j = 0; j < cells; ++j) {
+        const auto a = std::uint32_t(i * (cells + 1) + j), b = a + 1, c = a + cells + 1, d = c + 1;
+        mesh->indices.insert(mesh->indices.end(), {a, b, c, b, d, c});
+      }
+    o.add_component<MeshCollider>().set_mesh(mesh);
+    return o;
+  }
+
+  /// Builds bus `spec` with `mass_kg`, its centre of mass over `at` (x, z) and facing
+  /// +z turned by `yaw_degrees`; its wheels just touch the ground at their rest length.
+  BuiltBus bus(const busao::specs::BusSpec& spec, float mass_kg, Vec3 at = {0, 0, 0}, float yaw_degrees = 0,
+               float ground_y = 0) {
+    BuiltBus out;
+    SceneObject& o = world.create_object(spec.name);
+    o.set_tag("Player");
+    const float ride = spec.cg_height + spec.static_sag;  // the springs are at rest length here
+    o.node().set_position({at.x, ground_y + ride + 0.01f, at.z});
+    o.node().set_euler({0, yaw_degrees, 0});
+    auto& shell = o.add_component<BoxCollider>();
+    const float floor = spec.floor_height - spec.cg_height;
+    shell.size = {spec.width, spec.height - spec.floor_height, spec.length};
+    const float front = spec.axles[0].z + spec.front_overhang;
+    shell.center = {0, floor + shell.size.y / 2, front - spec.length / 2};
+    shell.refresh();
+    out.body = &o.add_component<RigidBody>();
+    out.body->set_mass(mass_kg);
+    out.body->angular_damping = 0.05f;
+    out.drive = &o.add_component<BusDrive>();
+    BusDrive& d = *out.drive;
+    d.engine = spec.engine;
+    d.gearbox = spec.gearbox;
+    d.brakes = spec.brakes;
+    d.steering = spec.steering;
+    d.resistance = spec.resistance;
+    d.limiter = spec.limiter;
+    for (int a = 0; a < spec.axle_count; ++a) {
+      const auto& axle = spec.axles[a];
+      for (float side : {-1.0f, 1.0f}) {
+        SceneObject& w = world.create_object("roda", &o);
+        w.node().set_local_position({side * axle.track / 2, spec.mount_y(), axle.z});
+        auto& wheel = w.add_component<Wheel>();
+        read_fields(wheel, busao::specs::wheel_fields(spec, a));
+        wheel.refresh();
+        out.wheels.push_back(&wheel);
+        auto& list = axle.steered ? d.steered_wheels : axle.driven ? d.driven_wheels : d.other_wheels;
+        list.push_back(&wheel);
+      }
+    }
+    // The drive joined before its wheels were listed: let it look at them afresh.
+    d.set_enabled(false);
+    d.set_enabled(true);
+    out.object = &o;
+    return out;
+  }
+
+  void run(double seconds) {
+    const long frames = std::lround(seconds / step);
+    for (long i = 0; i < frames; ++i) world.run_frame(step);
+  }
+  /// Runs until `done` holds; false when `max_seconds` pass first.
+  template <class F>
+  bool run_until(F done, double max_seconds) {
+    const long frames = std::lround(max_seconds / step);
+    for (long i = 0; i < frames; ++i) {
+      world.run_frame(step);
+      if (done()) return true;
+    }
+    return false;
+  }
+  double time() const { return world.time().game_time; }
+
+  void pedal(float value) { input.set_axis("Vertical", value); }
+  void steer(float value) { input.set_axis("Horizontal", value); }
+
+  PhysicsWorld physics;  // outlives the world's objects: declared first
+  Input input;
+  World world;
+  double step;
+
+ private:
+  static void read_fields(Wheel& w, const nlohmann::json& j) {
+    w.radius = j["radius"];
+    w.suspension_rest_length = j["suspension_rest_length"];
+    w.max_suspension_travel = j["max_suspension_travel"];
+    w.suspension_stiffness = j["suspension_stiffness"];
+    w.suspension_damping = j["suspension_damping"];
+    w.max_suspension_force = j["max_suspension_force"];
+    w.friction = j["friction"];
+    w.roll_influence = j["roll_influence"];
+  }
+};
+
+}  // namespace motor::testing

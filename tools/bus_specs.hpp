@@ -1,0 +1,276 @@
+#pragma once
+// The six buses of the start menu's carousel (index 0..5) as figures: size, masses,
+// axles, tyres, suspension and the whole driveline. The vehicle templates take their
+// BusDrive, RigidBody and Wheel fields from here (bus_drive_fields / wheel_fields
+// write them as scene-file JSON), and the driving benchmark builds the same buses,
+// so what is measured is what is played.
+//
+// Axle positions are from the centre of mass (+z forward), which sits at the body
+// object's origin; heights are from the ground with the bus standing at gross weight.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/driving/bus_drive.hpp"
+#include "engine/scene/value_io.hpp"
+
+namespace busao::specs {
+
+struct AxleSpec {
+  float z = 0;               // m from the centre of mass, + forward
+  float track = 2.05f;       // m between the wheels' centres
+  float load_share = 0.5f;   // share of the gross weight on this axle standing
+  bool steered = false;
+  bool driven = false;
+};
+
+struct BusSpec {
+  std::string name;          // the template's name
+  std::string label;         // what the carousel shows
+  float length = 12.2f;      // m, bumper to bumper
+  float width = 2.5f;        // m
+  float height = 3.2f;       // m
+  float front_overhang = 2.4f;  // m ahead of the front axle
+  float empty_mass_kg = 11000;
+  float gross_mass_kg = 16500;
+  float cg_height = 1.2f;    // m above the ground at gross weight
+  float floor_height = 0.4f; // m, underside of the body above the ground
+  float wheel_radius = 0.527f;  // m (11 R22.5)
+  float tyre_friction = 1.0f;   // grip: ground force / load
+  float static_sag = 0.15f;     // m the springs are squeezed at gross weight
+  float damping_ratio = 0.35f;  // of critical, per wheel
+  float rest_length = 0.35f;    // m
+  float travel = 0.25f;         // m either way
+  std::array<AxleSpec, 3> axles{};
+  int axle_count = 2;
+  motor::DieselEngineSettings engine;
+  motor::GearboxSettings gearbox;
+  motor::BrakeSettings brakes;
+  motor::SteeringSettings steering;
+  motor::ResistanceSettings resistance;
+  motor::LimiterSettings limiter;
+
+  float wheelbase() const { return axles[0].z - axles[1].z; }
+  /// Static load of one wheel of `axle` at gross weight (N).
+  float wheel_load(int axle) const { return axles[axle].load_share * gross_mass_kg * 9.81f / 2.0f; }
+  /// Spring rate giving `static_sag` at gross weight (N/m).
+  float stiffness(int axle) const { return wheel_load(axle) / static_sag; }
+  float damping(int axle) const {
+    return 2.0f * damping_ratio * std::sqrt(stiffness(axle) * wheel_load(axle) / 9.81f);
+  }
+  /// The suspension's force cap: three times the static wheel load (N).
+  float max_suspension_force(int axle) const { return 3.0f * wheel_load(axle); }
+  /// Height of the wheels' connection points above the centre of mass (m, negative below).
+  float mount_y() const { return wheel_radius + rest_length - static_sag - cg_height; }
+};
+
+/// Fields of the bus's BusDrive component (without the wheel references).
+inline nlohmann::json bus_drive_fields(const BusSpec& s) {
+  return {{"engine", motor::write_value(s.engine)},       {"gearbox", motor::write_value(s.gearbox)},
+          {"brakes", motor::write_value(s.brakes)},       {"steering", motor::write_value(s.steering)},
+          {"resistance", motor::write_value(s.resistance)}, {"limiter", motor::write_value(s.limiter)}};
+}
+
+/// Fields of the Wheel component of a wheel of `axle`.
+inline nlohmann::json wheel_fields(const BusSpec& s, int axle) {
+  return {{"radius", s.wheel_radius},
+          {"suspension_rest_length", s.rest_length},
+          {"max_suspension_travel", s.travel},
+          {"suspension_stiffness", s.stiffness(axle)},
+          {"suspension_damping", s.damping(axle)},
+          {"max_suspension_force", s.max_suspension_force(axle)},
+          {"friction", s.tyre_friction},
+          {"roll_influence", 0.6f}};
+}
+
+namespace detail {
+
+inline motor::DieselEngineSettings engine(float idle_torque, float peak, float from, float to, float rated_rpm,
+                                          float rated_kw, float governed, float friction) {
+  motor::DieselEngineSettings e;
+  e.idle_torque_nm = idle_torque;
+  e.peak_torque_nm = peak;
+  e.peak_from_rpm = from;
+  e.peak_to_rpm = to;
+  e.rated_rpm = rated_rpm;
+  e.rated_torque_nm = rated_kw * 1000.0f / (rated_rpm * 2.0f * 3.14159265f / 60.0f);
+  e.governed_rpm = governed;
+  e.friction_torque_nm = friction;
+  return e;
+}
+
+/// Shift points for an engine rated at `rated_rpm`, from those of a 2,200 rpm one.
+inline motor::GearboxSettings gearbox(float final_drive, float rated_rpm) {
+  motor::GearboxSettings g;
+  const float k = rated_rpm / 2200.0f;
+  g.final_drive = final_drive;
+  g.upshift_rpm_light *= k;
+  g.upshift_rpm_full *= k;
+  g.downshift_rpm_light *= k;
+  g.downshift_rpm_full *= k;
+  g.kickdown_rpm *= k;
+  g.stall_rpm *= std::sqrt(k);
+  return g;
+}
+
+inline motor::BrakeSettings brakes(float steered, float driven, float other) {
+  motor::BrakeSettings b;
+  b.steered_torque_nm = steered;
+  b.driven_torque_nm = driven;
+  b.other_torque_nm = other;
+  b.parking_torque_nm = driven * 1.4f;
+  return b;
+}
+
+inline motor::SteeringSettings steering(float full_lock) {
+  motor::SteeringSettings s;
+  s.full_lock_degrees = full_lock;
+  return s;
+}
+
+inline motor::ResistanceSettings air(float cd, float area) {
+  motor::ResistanceSettings r;
+  r.drag_coefficient = cd;
+  r.frontal_area_m2 = area;
+  return r;
+}
+
+/// Axles from the wheelbase and the front axle's share of the weight, so that the
+/// centre of mass lies between them where the shares put it.
+inline std::array<AxleSpec, 3> two_axles(float wheelbase, float front_share, float track_front, float track_rear) {
+  const float front_z = wheelbase * (1.0f - front_share);
+  return {AxleSpec{front_z, track_front, front_share, true, false},
+          AxleSpec{front_z - wheelbase, track_rear, 1.0f - front_share, false, true}, AxleSpec{}};
+}
+
+}  // namespace detail
+
+/// The six buses, carousel order.
+inline const std::array<BusSpec, 6>& buses() {
+  static const std::array<BusSpec, 6> all = [] {
+    using namespace detail;
+    std::array<BusSpec, 6> b;
+
+    // 0: a 12 m city bus on a front-engined chassis, 4-cylinder 153 kW, 780 N·m.
+    BusSpec& city = b[0];
+    city.name = "onibus_urbano";
+    city.label = "Urbano";
+    city.axles = two_axles(5.95f, 0.36f, 2.05f, 1.85f);
+    city.engine = engine(430, 780, 1200, 1600, 2200, 153, 2500, 90);
+    city.gearbox = gearbox(5.63f, 2200);
+    city.brakes = brakes(11000, 15000, 0);
+    city.steering = steering(40);
+    city.resistance = air(0.65f, 7.5f);
+
+    // 1: a 13.2 m low-floor city bus, rear-engined, 6-cylinder 206 kW, 1,100 N·m.
+    BusSpec& low = b[1];
+    low = city;
+    low.name = "onibus_piso_baixo";
+    low.label = "Piso Baixo";
+    low.length = 13.2f;
+    low.height = 3.1f;
+    low.front_overhang = 2.7f;
+    low.empty_mass_kg = 12500;
+    low.gross_mass_kg = 18000;
+    low.cg_height = 1.1f;
+    low.floor_height = 0.3f;
+    low.wheel_radius = 0.478f;  // 275/70 R22.5
+    low.axles = two_axles(6.35f, 0.33f, 2.05f, 1.85f);
+    low.engine = engine(600, 1100, 1200, 1600, 2200, 206, 2500, 120);
+    low.gearbox = gearbox(5.1f, 2200);
+    low.brakes = brakes(11000, 15000, 0);
+    low.steering = steering(44);
+
+    // 2: a 13.2 m intercity coach, 6-cylinder 265 kW, 1,500 N·m.
+    BusSpec& coach = b[2];
+    coach = city;
+    coach.name = "onibus_rodoviario";
+    coach.label = "Rodoviário";
+    coach.length = 13.2f;
+    coach.height = 3.7f;
+    coach.front_overhang = 2.7f;
+    coach.empty_mass_kg = 13500;
+    coach.gross_mass_kg = 18500;
+    coach.cg_height = 1.4f;
+    coach.floor_height = 0.45f;
+    coach.axles = two_axles(6.6f, 0.35f, 2.05f, 1.85f);
+    coach.engine = engine(800, 1500, 1100, 1500, 2000, 265, 2300, 150);
+    coach.gearbox = gearbox(4.1f, 2000);
+    coach.brakes = brakes(12000, 16000, 0);
+    coach.steering = steering(45);
+    coach.resistance = air(0.5f, 9.0f);
+
+    // 3: a 14 m double-decker coach on three axles (a tag axle behind the driven one), 330 kW, 2,100 N·m.
+    BusSpec& dd = b[3];
+    dd = coach;
+    dd.name = "onibus_double_decker";
+    dd.label = "Double Decker";
+    dd.length = 14.0f;
+    dd.height = 4.1f;
+    dd.front_overhang = 2.6f;
+    dd.empty_mass_kg = 17000;
+    dd.gross_mass_kg = 24000;
+    dd.cg_height = 1.6f;
+    {
+      const float wheelbase = 6.4f, tag_gap = 1.35f;
+      // Shares 0.30 / 0.45 / 0.25; the centre of mass where they balance.
+      const float front_z = 0.45f * wheelbase + 0.25f * (wheelbase + tag_gap);
+      dd.axles = {AxleSpec{front_z, 2.05f, 0.30f, true, false},
+                  AxleSpec{front_z - wheelbase, 1.85f, 0.45f, false, true},
+                  AxleSpec{front_z - wheelbase - tag_gap, 2.05f, 0.25f, false, false}};
+      dd.axle_count = 3;
+    }
+    dd.engine = engine(1000, 2100, 1100, 1400, 1900, 330, 2200, 190);
+    dd.gearbox = gearbox(4.3f, 1900);
+    dd.brakes = brakes(13000, 18000, 12000);
+    dd.steering = steering(48);
+    dd.resistance = air(0.55f, 10.2f);
+
+    // 4: an 8.6 m micro-ônibus, 4-cylinder 125 kW, 600 N·m, 17.5-inch wheels.
+    BusSpec& micro = b[4];
+    micro = city;
+    micro.name = "micro_onibus";
+    micro.label = "Micro-ônibus";
+    micro.length = 8.6f;
+    micro.width = 2.3f;
+    micro.height = 2.95f;
+    micro.front_overhang = 1.9f;
+    micro.empty_mass_kg = 6400;
+    micro.gross_mass_kg = 9600;
+    micro.cg_height = 1.0f;
+    micro.floor_height = 0.35f;
+    micro.wheel_radius = 0.383f;  // 215/75 R17.5
+    micro.axles = two_axles(4.3f, 0.40f, 1.95f, 1.75f);
+    micro.engine = engine(330, 600, 1200, 1800, 2600, 125, 2900, 60);
+    micro.gearbox = gearbox(5.7f, 2600);
+    micro.brakes = brakes(4600, 6300, 0);
+    micro.steering = steering(40);
+    micro.resistance = air(0.6f, 6.2f);
+
+    // 5: a 10 m school bus on a light-truck chassis, 4-cylinder 132 kW, 650 N·m.
+    BusSpec& school = b[5];
+    school = city;
+    school.name = "onibus_escolar";
+    school.label = "Escolar";
+    school.length = 10.0f;
+    school.height = 3.1f;
+    school.front_overhang = 2.1f;
+    school.empty_mass_kg = 8500;
+    school.gross_mass_kg = 13000;
+    school.cg_height = 1.2f;
+    school.floor_height = 0.5f;
+    school.wheel_radius = 0.506f;  // 275/80 R22.5
+    school.axles = two_axles(5.2f, 0.36f, 2.0f, 1.8f);
+    school.engine = engine(380, 650, 1200, 1700, 2300, 132, 2600, 75);
+    school.gearbox = gearbox(5.4f, 2300);
+    school.brakes = brakes(8300, 11300, 0);
+    school.steering = steering(40);
+    school.resistance = air(0.65f, 7.2f);
+    return b;
+  }();
+  return all;
+}
+
+}  // namespace busao::specs
