@@ -1,10 +1,34 @@
 #include "app/engine.hpp"
 
+#include <algorithm>
+
 #include "engine/audio/audio_clip.hpp"
+#include "engine/driving/touch_driving_controls.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/render/headless_backend.hpp"
 #include "engine/render/render_components.hpp"
 
 namespace busao {
+
+namespace {
+
+/// True when `p` (screen pixels) lies on a shown button or on the wheel or a pedal
+/// of the on-screen driving controls.
+bool on_screen_control(const motor::World& world, const motor::UiSystem& ui, motor::Vec2 p) {
+  if (ui.button_at(world, p)) return true;
+  std::vector<const motor::SceneObject*> controls;
+  for (const auto* c : world.find_components<motor::TouchDrivingControls>())
+    for (const motor::SceneObject* o : {c->steering_wheel.get(), c->accelerator.get(), c->brake_pedal.get()})
+      if (o) controls.push_back(o);
+  if (controls.empty()) return false;
+  for (const auto& canvas : motor::layout_canvases(world, ui.screen_size()))
+    for (const auto& e : canvas.elements)
+      if (e.shown && e.screen.contains(p) && std::find(controls.begin(), controls.end(), e.object) != controls.end())
+        return true;
+  return false;
+}
+
+}  // namespace
 
 Engine::Engine(std::filesystem::path asset_root)
     : renderer(motor::make_headless_backend()), assets(std::move(asset_root)), templates(world, catalog, assets), scenes(world, catalog, assets, templates) {
@@ -19,8 +43,8 @@ Engine::Engine(std::filesystem::path asset_root)
   world.add_system(&input);
   world.add_system(&physics);
   world.add_system(&ui);
-  // A finger that goes down on a button is the button's, not the camera's.
-  touch_axes.set_control_test([this](motor::Vec2 p) { return ui.button_at(world, p) != nullptr; });
+  // A finger that goes down on a button or a driving control is that control's, not the camera's.
+  touch_axes.set_control_test([this](motor::Vec2 p) { return on_screen_control(world, ui, p); });
   world.add_system(&touch_axes);
   world.add_system(&scenes);
   world.add_system(&audio);

@@ -12,14 +12,14 @@ namespace busao::bench {
 using motor::Vec3;
 using motor::testing::BuiltBus;
 using motor::testing::DrivingRig;
-using specs::BusSpec;
+using fleet::Bus;
 
 struct Launch {
   double to_50_s = -1;  // s from rest at full throttle; -1 when never reached
   double to_80_s = -1;
 };
 
-inline Launch launch(const BusSpec& bus, float mass, double step) {
+inline Launch launch(const Bus& bus, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
   BuiltBus b = rig.bus(bus, mass);
@@ -43,7 +43,7 @@ struct TopSpeed {
   double peak_kmh = 0;
 };
 
-inline TopSpeed top_speed(const BusSpec& bus, float mass, double step) {
+inline TopSpeed top_speed(const Bus& bus, float mass, double step) {
   DrivingRig rig(step);
   rig.ground(0, 9000);
   BuiltBus b = rig.bus(bus, mass, {0, 0, -4000});
@@ -76,7 +76,7 @@ struct Braking {
   double heading_change_deg = 0;   // how far the bus turned (a spin would show here)
 };
 
-inline Braking full_braking(const BusSpec& bus, float mass, double step) {
+inline Braking full_braking(const Bus& bus, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
   BuiltBus b = rig.bus(bus, mass, {0, 0, -2000});
@@ -110,7 +110,7 @@ struct Circle {
 };
 
 /// Drives a full circle at full lock to the right at walking pace.
-inline Circle full_lock_circle(const BusSpec& bus, float mass, double step) {
+inline Circle full_lock_circle(const Bus& bus, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
   BuiltBus b = rig.bus(bus, mass);
@@ -154,7 +154,7 @@ struct Parked {
   double load_over_cap = 0;     // largest suspension force / its cap seen while standing
 };
 
-inline Parked parked(const BusSpec& bus, float mass, double step) {
+inline Parked parked(const Bus& bus, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
   BuiltBus b = rig.bus(bus, mass);

@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "camera_rig.hpp"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -616,6 +618,9 @@ Json write_template(const BusSpec& b) {
                           {"components", Json::array({Json{{"type", "AudioPlayer"},
                                                            {"clip", asset("sounds/horn.wav")},
                                                            {"loop", true}}})}});
+
+  // The cameras, mirrors and minimap (camera_rig.hpp).
+  children.push_back(camera_rig::rig({hw, g + b.floor, top, zf, zr}, "onibus"));
 
   Json components = Json::array();
   components.push_back(Json{{"type", "RigidBody"}, {"mass", b.mass}, {"angular_damping", 0.1}});

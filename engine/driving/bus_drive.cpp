@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigid_body.hpp"
 
 namespace motor {
@@ -229,6 +230,32 @@ void BusDrive::apply_wheels(float axle_torque, float dt) {
     }
 }
 
+void BusDrive::hold_standing(float dt) {
+  // The raycast wheels' brake only cancels the rolling left at each step, so gravity
+  // moves a braked bus a little every step and it creeps down a slope. A tyre held
+  // by its brake grips statically: standing with the parking brake on (or the pedal
+  // down), the grip takes up the pull along the bus and what is left of its rolling,
+  // as far as the brakes' torque allows.
+  const bool standing = std::abs(speed_kmh_) < brakes.hold_speed_kmh;
+  if (!standing || dt <= 0) return;
+  float capacity = 0;  // N at the ground
+  auto add = [&capacity](const std::vector<Ref<Wheel>>& wheels, float torque) {
+    for (auto& w : wheels)
+      if (w && w->is_grounded() && torque > 0) capacity += torque / std::max(w->radius, 0.01f);
+  };
+  const float pedal = brake_pressure_ > 0.05f ? std::max(brake_pressure_, brake_) : 0.0f;
+  add(steered_wheels, pedal * brakes.steered_torque_nm);
+  add(other_wheels, pedal * brakes.other_torque_nm);
+  add(driven_wheels, pedal * brakes.driven_torque_nm + (parking_brake ? brakes.parking_torque_nm : 0.0f));
+  if (capacity <= 0) return;
+  const PhysicsWorld* physics = world().service<PhysicsWorld>();
+  const Vec3 g = physics ? physics->gravity() : Vec3{0, -kGravity, 0};
+  const Vec3 forward = body_->node().forward();
+  const float along = glm::dot(g, forward) + glm::dot(body_->velocity(), forward) / dt;
+  const float needed = -body_->mass * along;
+  body_->add_force(forward * std::clamp(needed, -capacity, capacity));
+}
+
 void BusDrive::apply_drag() {
   if (!body_) return;
   const Vec3 v = body_->velocity();
@@ -253,18 +280,20 @@ void BusDrive::each_physics_step() {
     }
   read_pedals(clean(steer, -1, 1), clean(pedal, -1, 1), dt);
 
-  // The road-speed governor (and the reverse limit) close the throttle near the cap.
+  // The road-speed governor (and the reverse limit) close the throttle across a band
+  // centred on the cap, so the speed settles on it.
   float throttle = throttle_;
   const float band = std::max(limiter.band_kmh, 0.1f);
   if (gearbox_.selector() == GearSelector::Reverse)
-    throttle *= std::clamp((limiter.reverse_speed_kmh + speed_kmh_) / band, 0.0f, 1.0f);
+    throttle *= std::clamp((limiter.reverse_speed_kmh + band / 2 + speed_kmh_) / band, 0.0f, 1.0f);
   else
-    throttle *= std::clamp((limiter.governed_speed_kmh - speed_kmh_) / band, 0.0f, 1.0f);
+    throttle *= std::clamp((limiter.governed_speed_kmh + band / 2 - speed_kmh_) / band, 0.0f, 1.0f);
 
   const auto out = gearbox_.step(engine, gearbox, wheel_rpm(), throttle, dt);
   axle_torque_ = out.axle_torque_nm;
   apply_steering(dt);
   apply_wheels(axle_torque_, dt);
+  if (std::abs(axle_torque_) < 1.0f || parking_brake) hold_standing(dt);
   apply_drag();
 }
 

@@ -39,10 +39,10 @@ class RigidBody;
 
 /// Service brakes (air, so they build up) and the spring parking brake.
 struct BrakeSettings {
-  float steered_torque_nm = 9000.0f;    // N·m per steered wheel at full pedal
-  float driven_torque_nm = 13000.0f;    // N·m per driven wheel at full pedal
+  float steered_torque_nm = 11000.0f;   // N·m per steered wheel at full pedal
+  float driven_torque_nm = 15000.0f;    // N·m per driven wheel at full pedal
   float other_torque_nm = 9000.0f;      // N·m per other (tag or trailer) wheel at full pedal
-  float parking_torque_nm = 20000.0f;   // N·m per driven wheel with the parking brake on
+  float parking_torque_nm = 21000.0f;   // N·m per driven wheel with the parking brake on
   float response_seconds = 0.2f;        // s for the brake pressure to follow the pedal (time constant)
   float hold_speed_kmh = 0.5f;          // km/h below which a pressed pedal holds with full torque
 };
@@ -50,7 +50,7 @@ BOOST_DESCRIBE_STRUCT(BrakeSettings, (), (steered_torque_nm, driven_torque_nm, o
 
 /// Steering of the steered wheels.
 struct SteeringSettings {
-  float full_lock_degrees = 38.0f;      // degrees of the steered axle (its middle) at full lock, at rest
+  float full_lock_degrees = 40.0f;      // degrees of the steered axle (its middle) at full lock, at rest
   float fast_lock_degrees = 6.0f;       // degrees allowed at `fast_speed_kmh` and above
   float fast_speed_kmh = 80.0f;         // km/h
   float rate_degrees = 40.0f;           // degrees per second the road wheels turn at most
@@ -70,7 +70,7 @@ BOOST_DESCRIBE_STRUCT(ResistanceSettings, (), (rolling_coefficient, drag_coeffic
 /// Speeds the vehicle may not exceed under power.
 struct LimiterSettings {
   float governed_speed_kmh = 90.0f;     // km/h; the road-speed governor cuts the throttle here
-  float band_kmh = 3.0f;                // km/h below it over which the cut fades in
+  float band_kmh = 1.0f;                // km/h, centred on the cap, over which the throttle closes
   float reverse_speed_kmh = 10.0f;      // km/h under power in reverse
   float stopped_speed_kmh = 1.5f;       // km/h under which the vehicle counts as standing
 };
@@ -174,6 +174,7 @@ class BusDrive : public Component {
   void place_wheels();
   void apply_steering(float dt);
   void apply_wheels(float axle_torque, float dt);
+  void hold_standing(float dt);
   void apply_drag();
   float wheel_rpm() const;
 

@@ -61,9 +61,8 @@ class Camera : public Component {
   void on_enabled();
   void on_disabled();
 
-  BOOST_DESCRIBE_CLASS(Camera, (), (), (),
-                       (depth, field_of_view, near_clip, far_clip, viewport, clear, background, target_texture,
-                        is_main, culling_mask))
+  BOOST_DESCRIBE_CLASS(Camera, (), (depth, field_of_view, near_clip, far_clip, viewport, clear, background, target_texture,
+                        is_main, culling_mask), (), ())
 };
 
 }  // namespace motor

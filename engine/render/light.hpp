@@ -3,9 +3,10 @@
 // point and spot lights sit at their object's position, a spot shines along +z.
 //
 // Limits: the first live directional light with shadows is the sun and casts the one
-// shadow map; each drawn object takes at most kMaxLocalLights point and spot lights,
-// the nearest ones, and among those per-pixel lights are preferred. Vertex-lit ones
-// are lit per vertex.
+// shadow map. Each drawn object takes the point and spot lights that reach it,
+// nearest first (ForcePixel ones before all others): up to 4 lit per pixel, then up
+// to 4 more lit per vertex (kMaxLocalLights in all); ForceVertex ones only per
+// vertex. Further lights are left out for that object.
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
@@ -35,7 +36,7 @@ class Light : public Component {
   void on_enabled();
   void on_disabled();
 
-  BOOST_DESCRIBE_CLASS(Light, (), (), (), (kind, color, intensity, range, spot_angle, render_mode, shadows))
+  BOOST_DESCRIBE_CLASS(Light, (), (kind, color, intensity, range, spot_angle, render_mode, shadows), (), ())
 };
 
 }  // namespace motor

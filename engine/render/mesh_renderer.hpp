@@ -28,7 +28,7 @@ class MeshHolder : public Component {
     mesh.path.clear();
   }
 
-  BOOST_DESCRIBE_CLASS(MeshHolder, (), (), (), (mesh, primitive))
+  BOOST_DESCRIBE_CLASS(MeshHolder, (), (mesh, primitive), (), ())
 };
 
 class MeshRenderer : public Component {
@@ -49,7 +49,7 @@ class MeshRenderer : public Component {
   void on_enabled();
   void on_disabled();
 
-  BOOST_DESCRIBE_CLASS(MeshRenderer, (), (), (), (materials, cast_shadows))
+  BOOST_DESCRIBE_CLASS(MeshRenderer, (), (materials, cast_shadows), (), ())
 
  private:
   bool own_copy_ = false;

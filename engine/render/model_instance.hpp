@@ -15,7 +15,7 @@ class ModelInstance : public Component {
 
   void on_creation();
 
-  BOOST_DESCRIBE_CLASS(ModelInstance, (), (), (), (model))
+  BOOST_DESCRIBE_CLASS(ModelInstance, (), (model), (), ())
 };
 
 }  // namespace motor

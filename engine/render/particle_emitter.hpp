@@ -65,9 +65,8 @@ class ParticleEmitter : public Component {
   void on_disabled();
   void each_frame();
 
-  BOOST_DESCRIBE_CLASS(ParticleEmitter, (), (play, pause, stop), (),
-                       (simulation_space, max_particles, emission_rate, particle_lifetime, start_speed, start_size, end_size,
-                        spread, gravity, start_color, end_color, texture, play_on_start))
+  BOOST_DESCRIBE_CLASS(ParticleEmitter, (), (play, pause, stop, simulation_space, max_particles, emission_rate, particle_lifetime, start_speed, start_size, end_size,
+                        spread, gravity, start_color, end_color, texture, play_on_start), (), ())
 
  private:
   std::vector<Particle> particles_;

@@ -15,7 +15,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
-#include "tools/bus_specs.hpp"
+#include "tools/bus_fleet.hpp"
 
 namespace motor::testing {
 
@@ -26,6 +26,25 @@ struct BuiltBus {
   std::vector<Wheel*> wheels;  // axle by axle, left before right
 };
 
+/// Presses and releases keys and hands pointer events over at the next poll, as a
+/// backend does (the input clears the last frame's events as it polls).
+class QueuedKeys : public InputBackend {
+ public:
+  void press(Key k) { queue_.push_back({k, true}); }
+  void release(Key k) { queue_.push_back({k, false}); }
+  void pointer(PointerEvent e) { pointers_.push_back(e); }
+  void poll(Input& input) override {
+    for (auto [k, down] : queue_) down ? input.press(k) : input.release(k);
+    for (const auto& e : pointers_) input.pointer(e);
+    queue_.clear();
+    pointers_.clear();
+  }
+
+ private:
+  std::vector<std::pair<Key, bool>> queue_;
+  std::vector<PointerEvent> pointers_;
+};
+
 class DrivingRig {
  public:
   /// A world stepping physics every `fixed_step` seconds; frames are one step long.
@@ -33,6 +52,7 @@ class DrivingRig {
     world.time().fixed_step = fixed_step;
     world.provide(&physics);
     world.provide(&input);
+    input.set_backend(&keys);
     world.add_system(&input);
     world.add_system(&physics);
     world.log().set_quiet(true);
@@ -59,40 +79,40 @@ class DrivingRig {
     return o;
   }
 
-  /// Builds bus `spec` with `mass_kg`, its centre of mass over `at` (x, z) and facing
+  /// Builds bus `model` with `mass_kg`, its centre of mass over `at` (x, z) and facing
   /// +z turned by `yaw_degrees`; its wheels just touch the ground at their rest length.
-  BuiltBus bus(const busao::specs::BusSpec& spec, float mass_kg, Vec3 at = {0, 0, 0}, float yaw_degrees = 0,
+  BuiltBus bus(const busao::fleet::Bus& model, float mass_kg, Vec3 at = {0, 0, 0}, float yaw_degrees = 0,
                float ground_y = 0) {
     BuiltBus out;
-    SceneObject& o = world.create_object(spec.name);
+    SceneObject& o = world.create_object(model.name);
     o.set_tag("Player");
-    const float ride = spec.cg_height + spec.static_sag;  // the springs are at rest length here
+    const float ride = model.cg_height + model.static_sag;  // the springs are at rest length here
     o.node().set_position({at.x, ground_y + ride + 0.01f, at.z});
     o.node().set_euler({0, yaw_degrees, 0});
     auto& shell = o.add_component<BoxCollider>();
-    const float floor = spec.floor_height - spec.cg_height;
-    shell.size = {spec.width, spec.height - spec.floor_height, spec.length};
-    const float front = spec.axles[0].z + spec.front_overhang;
-    shell.center = {0, floor + shell.size.y / 2, front - spec.length / 2};
+    const float floor = model.floor_height - model.cg_height;
+    shell.size = {model.width, model.height - model.floor_height, model.length};
+    const float front = model.axles[0].z + model.front_overhang;
+    shell.center = {0, floor + shell.size.y / 2, front - model.length / 2};
     shell.refresh();
     out.body = &o.add_component<RigidBody>();
     out.body->set_mass(mass_kg);
     out.body->angular_damping = 0.05f;
     out.drive = &o.add_component<BusDrive>();
     BusDrive& d = *out.drive;
-    d.engine = spec.engine;
-    d.gearbox = spec.gearbox;
-    d.brakes = spec.brakes;
-    d.steering = spec.steering;
-    d.resistance = spec.resistance;
-    d.limiter = spec.limiter;
-    for (int a = 0; a < spec.axle_count; ++a) {
-      const auto& axle = spec.axles[a];
+    d.engine = model.engine;
+    d.gearbox = model.gearbox;
+    d.brakes = model.brakes;
+    d.steering = model.steering;
+    d.resistance = model.resistance;
+    d.limiter = model.limiter;
+    for (int a = 0; a < model.axle_count; ++a) {
+      const auto& axle = model.axles[a];
       for (float side : {-1.0f, 1.0f}) {
         SceneObject& w = world.create_object("roda", &o);
-        w.node().set_local_position({side * axle.track / 2, spec.mount_y(), axle.z});
+        w.node().set_local_position({side * axle.track / 2, model.mount_y(), axle.z});
         auto& wheel = w.add_component<Wheel>();
-        read_fields(wheel, busao::specs::wheel_fields(spec, a));
+        read_fields(wheel, busao::fleet::wheel_fields(model, a));
         wheel.refresh();
         out.wheels.push_back(&wheel);
         auto& list = axle.steered ? d.steered_wheels : axle.driven ? d.driven_wheels : d.other_wheels;
@@ -122,10 +142,18 @@ class DrivingRig {
   }
   double time() const { return world.time().game_time; }
 
+  /// Presses `key` for one frame.
+  void tap(Key key) {
+    keys.press(key);
+    run(step);
+    keys.release(key);
+    run(step);
+  }
   void pedal(float value) { input.set_axis("Vertical", value); }
   void steer(float value) { input.set_axis("Horizontal", value); }
 
   PhysicsWorld physics;  // outlives the world's objects: declared first
+  QueuedKeys keys;
   Input input;
   World world;
   double step;

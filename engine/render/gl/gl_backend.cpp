@@ -116,7 +116,7 @@ struct ProgramSlot {
   std::unique_ptr<Program> program;
   std::shared_ptr<bool> alive;
   ~ProgramSlot() {
-    if (!*alive) (void)program.release();  // the context is gone; so is the program
+    if (!*alive && program) program->forget();  // the context is gone; so is the program
   }
 };
 

@@ -25,6 +25,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   GLuint id() const { return id_; }
+  /// The context is gone (and the program with it): the destructor must not call GL.
+  void forget() { id_ = 0; }
   struct Uniform {
     GLint location = -1;
     GLenum type = 0;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/engine.hpp"
+#include "engine/driving/touch_driving_controls.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace busao::testing {
 namespace {
@@ -85,6 +90,54 @@ TEST_F(TouchAxesTest, TheMouseIsLeftToItsOwnAxes) {
   const Axes a = frame({{Kind::Down, 0, {600, 300}}, {Kind::Move, 0, {700, 300}}});
   EXPECT_EQ(a.x, 0.0f);
   EXPECT_EQ(touch.dragging(), 0);
+}
+
+}  // namespace
+}  // namespace busao::testing
+
+// The game's wiring: buttons and the driving controls of the HUD are controls.
+namespace busao::testing {
+namespace {
+
+TEST(TouchAxesInTheGame, AFingerOnAButtonOrADrivingControlDoesNotTurnTheCamera) {
+  Engine engine;
+  engine.world.log().set_quiet(true);
+  engine.world.open_scene("hud", -1);
+  Queued backend;
+  engine.input.set_backend(&backend);
+  auto& canvas = engine.world.create_object("Canvas");
+  canvas.add_component<motor::Canvas>();
+  auto element = [&](const char* name, motor::Vec2 centre) -> motor::SceneObject& {
+    auto& o = engine.world.create_object(name, &canvas);
+    auto& r = o.add_component<motor::UiRect>();
+    r.anchor_min = r.anchor_max = {0, 0};
+    r.offset = centre;
+    r.size = {100, 100};
+    return o;
+  };
+  element("Botao", {1000, 600}).add_component<motor::Button>();
+  auto& volante = element("Volante", {150, 600});
+  auto& pedal = element("Acelerador", {1180, 600});
+  auto& driving = engine.world.create_object("Direcao").add_component<motor::TouchDrivingControls>();
+  driving.steering_wheel = &volante;
+  driving.accelerator = &pedal;
+
+  auto drag_from = [&](Vec2 start) {
+    backend.events = {{Kind::Down, 1, start}};
+    engine.world.run_frame(0.02);
+    backend.events = {{Kind::Move, 1, start + Vec2(-30, 0)}};
+    engine.world.run_frame(0.02);
+    const float x = engine.input.axis("Mouse X");
+    backend.events = {{Kind::Up, 1, start + Vec2(-30, 0)}};
+    engine.world.run_frame(0.02);
+    return x;
+  };
+  EXPECT_EQ(drag_from({1000, 600}), 0.0f) << "the button";
+  EXPECT_EQ(drag_from({150, 600}), 0.0f) << "the wheel";
+  EXPECT_EQ(drag_from({1180, 600}), 0.0f) << "the pedal";
+  EXPECT_FLOAT_EQ(drag_from({640, 300}), -3.0f) << "open screen";
+  engine.input.set_backend(nullptr);
+  engine.world.clear();
 }
 
 }  // namespace

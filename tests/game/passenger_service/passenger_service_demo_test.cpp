@@ -28,7 +28,7 @@ class DemoRun : public ::testing::Test {
     options.scene = "passenger_service_demo";
     options.script = std::string(BUSAO_SOURCE_ASSETS) + "/scripts/passenger_service_demo.script";
     options.trace = trace_file.string();
-    options.seconds = 14;
+    options.seconds = 10;  // the runner's default
     options.dt = 1.0 / 60;
     exit_code = run_headless(options);
     std::ifstream in(trace_file);

@@ -16,9 +16,9 @@
 #include "engine/driving/bus_drive.hpp"
 #include "engine/scene/value_io.hpp"
 
-namespace busao::specs {
+namespace busao::fleet {
 
-struct AxleSpec {
+struct Axle {
   float z = 0;               // m from the centre of mass, + forward
   float track = 2.05f;       // m between the wheels' centres
   float load_share = 0.5f;   // share of the gross weight on this axle standing
@@ -26,7 +26,7 @@ struct AxleSpec {
   bool driven = false;
 };
 
-struct BusSpec {
+struct Bus {
   std::string name;          // the template's name
   std::string label;         // what the carousel shows
   float length = 12.2f;      // m, bumper to bumper
@@ -43,7 +43,7 @@ struct BusSpec {
   float damping_ratio = 0.35f;  // of critical, per wheel
   float rest_length = 0.35f;    // m
   float travel = 0.25f;         // m either way
-  std::array<AxleSpec, 3> axles{};
+  std::array<Axle, 3> axles{};
   int axle_count = 2;
   motor::DieselEngineSettings engine;
   motor::GearboxSettings gearbox;
@@ -67,14 +67,14 @@ struct BusSpec {
 };
 
 /// Fields of the bus's BusDrive component (without the wheel references).
-inline nlohmann::json bus_drive_fields(const BusSpec& s) {
+inline nlohmann::json bus_drive_fields(const Bus& s) {
   return {{"engine", motor::write_value(s.engine)},       {"gearbox", motor::write_value(s.gearbox)},
           {"brakes", motor::write_value(s.brakes)},       {"steering", motor::write_value(s.steering)},
           {"resistance", motor::write_value(s.resistance)}, {"limiter", motor::write_value(s.limiter)}};
 }
 
 /// Fields of the Wheel component of a wheel of `axle`.
-inline nlohmann::json wheel_fields(const BusSpec& s, int axle) {
+inline nlohmann::json wheel_fields(const Bus& s, int axle) {
   return {{"radius", s.wheel_radius},
           {"suspension_rest_length", s.rest_length},
           {"max_suspension_travel", s.travel},
@@ -139,22 +139,22 @@ inline motor::ResistanceSettings air(float cd, float area) {
 
 /// Axles from the wheelbase and the front axle's share of the weight, so that the
 /// centre of mass lies between them where the shares put it.
-inline std::array<AxleSpec, 3> two_axles(float wheelbase, float front_share, float track_front, float track_rear) {
+inline std::array<Axle, 3> two_axles(float wheelbase, float front_share, float track_front, float track_rear) {
   const float front_z = wheelbase * (1.0f - front_share);
-  return {AxleSpec{front_z, track_front, front_share, true, false},
-          AxleSpec{front_z - wheelbase, track_rear, 1.0f - front_share, false, true}, AxleSpec{}};
+  return {Axle{front_z, track_front, front_share, true, false},
+          Axle{front_z - wheelbase, track_rear, 1.0f - front_share, false, true}, Axle{}};
 }
 
 }  // namespace detail
 
 /// The six buses, carousel order.
-inline const std::array<BusSpec, 6>& buses() {
-  static const std::array<BusSpec, 6> all = [] {
+inline const std::array<Bus, 6>& buses() {
+  static const std::array<Bus, 6> all = [] {
     using namespace detail;
-    std::array<BusSpec, 6> b;
+    std::array<Bus, 6> b;
 
     // 0: a 12 m city bus on a front-engined chassis, 4-cylinder 153 kW, 780 N·m.
-    BusSpec& city = b[0];
+    Bus& city = b[0];
     city.name = "onibus_urbano";
     city.label = "Urbano";
     city.axles = two_axles(5.95f, 0.36f, 2.05f, 1.85f);
@@ -165,7 +165,7 @@ inline const std::array<BusSpec, 6>& buses() {
     city.resistance = air(0.65f, 7.5f);
 
     // 1: a 13.2 m low-floor city bus, rear-engined, 6-cylinder 206 kW, 1,100 N·m.
-    BusSpec& low = b[1];
+    Bus& low = b[1];
     low = city;
     low.name = "onibus_piso_baixo";
     low.label = "Piso Baixo";
@@ -184,7 +184,7 @@ inline const std::array<BusSpec, 6>& buses() {
     low.steering = steering(44);
 
     // 2: a 13.2 m intercity coach, 6-cylinder 265 kW, 1,500 N·m.
-    BusSpec& coach = b[2];
+    Bus& coach = b[2];
     coach = city;
     coach.name = "onibus_rodoviario";
     coach.label = "Rodoviário";
@@ -199,11 +199,11 @@ inline const std::array<BusSpec, 6>& buses() {
     coach.engine = engine(800, 1500, 1100, 1500, 2000, 265, 2300, 150);
     coach.gearbox = gearbox(4.1f, 2000);
     coach.brakes = brakes(12000, 16000, 0);
-    coach.steering = steering(45);
+    coach.steering = steering(49);
     coach.resistance = air(0.5f, 9.0f);
 
     // 3: a 14 m double-decker coach on three axles (a tag axle behind the driven one), 330 kW, 2,100 N·m.
-    BusSpec& dd = b[3];
+    Bus& dd = b[3];
     dd = coach;
     dd.name = "onibus_double_decker";
     dd.label = "Double Decker";
@@ -217,19 +217,19 @@ inline const std::array<BusSpec, 6>& buses() {
       const float wheelbase = 6.4f, tag_gap = 1.35f;
       // Shares 0.30 / 0.45 / 0.25; the centre of mass where they balance.
       const float front_z = 0.45f * wheelbase + 0.25f * (wheelbase + tag_gap);
-      dd.axles = {AxleSpec{front_z, 2.05f, 0.30f, true, false},
-                  AxleSpec{front_z - wheelbase, 1.85f, 0.45f, false, true},
-                  AxleSpec{front_z - wheelbase - tag_gap, 2.05f, 0.25f, false, false}};
+      dd.axles = {Axle{front_z, 2.05f, 0.30f, true, false},
+                  Axle{front_z - wheelbase, 1.85f, 0.45f, false, true},
+                  Axle{front_z - wheelbase - tag_gap, 2.05f, 0.25f, false, false}};
       dd.axle_count = 3;
     }
     dd.engine = engine(1000, 2100, 1100, 1400, 1900, 330, 2200, 190);
     dd.gearbox = gearbox(4.3f, 1900);
     dd.brakes = brakes(13000, 18000, 12000);
-    dd.steering = steering(48);
+    dd.steering = steering(54);
     dd.resistance = air(0.55f, 10.2f);
 
     // 4: an 8.6 m micro-ônibus, 4-cylinder 125 kW, 600 N·m, 17.5-inch wheels.
-    BusSpec& micro = b[4];
+    Bus& micro = b[4];
     micro = city;
     micro.name = "micro_onibus";
     micro.label = "Micro-ônibus";
@@ -250,7 +250,7 @@ inline const std::array<BusSpec, 6>& buses() {
     micro.resistance = air(0.6f, 6.2f);
 
     // 5: a 10 m school bus on a light-truck chassis, 4-cylinder 132 kW, 650 N·m.
-    BusSpec& school = b[5];
+    Bus& school = b[5];
     school = city;
     school.name = "onibus_escolar";
     school.label = "Escolar";
@@ -273,4 +273,4 @@ inline const std::array<BusSpec, 6>& buses() {
   return all;
 }
 
-}  // namespace busao::specs
+}  // namespace busao::fleet

@@ -1,0 +1,114 @@
+// Frames of the OpenGL renderer at 1280x720: 2,000 separate boxes against the same
+// boxes combined into one mesh. Needs a display; run under xvfb-run for Mesa's
+// software renderer.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include "app/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/gl/gl_backend_impl.hpp"
+#include "engine/render/headless_backend.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/window/sdl_window.hpp"
+
+namespace {
+
+using namespace motor;
+
+constexpr int kBoxes = 2000;
+constexpr int kColumns = 50;
+constexpr float kSpacing = 2.5f;  // metres between boxes
+
+// One window for the whole run: opening a context per benchmark costs seconds.
+struct Stage {
+  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<busao::Engine> engine;
+  gl::GlBackend* gl = nullptr;
+
+  static Stage* get() {
+    static std::unique_ptr<Stage> stage = [] {
+      std::unique_ptr<Stage> s;
+      if (!SdlWindow::display_available()) return s;
+      s = std::make_unique<Stage>();
+      WindowOptions o;
+      o.width = 1280;
+      o.height = 720;
+      o.hidden = true;
+      o.vsync = false;
+      s->window = std::make_unique<SdlWindow>(o);
+      s->engine = std::make_unique<busao::Engine>(BUSAO_SOURCE_ASSETS);
+      auto b = std::make_unique<gl::GlBackend>(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders");
+      s->gl = b.get();
+      s->engine->renderer.set_backend(std::move(b));
+      s->engine->renderer.set_screen({1280, 720}, false);
+      return s;
+    }();
+    return stage.get();
+  }
+
+  void build(bool combined) {
+    World& w = engine->world;
+    w.clear();
+    SceneObject& cam = w.create_object("Camera");
+    cam.node().set_position({kColumns * kSpacing * 0.5f, 25, -20});
+    cam.node().set_euler({35, 0, 0});
+    cam.add_component<Camera>().far_clip = 500;
+    SceneObject& sun = w.create_object("Sun");
+    sun.node().set_euler({50, -30, 0});
+    sun.add_component<Light>();
+    auto material = std::make_shared<Material>();
+    material->color = {0.8f, 0.6f, 0.3f, 1};
+    auto box = Mesh::box();
+    std::vector<CombineEntry> entries;
+    for (int i = 0; i < kBoxes; ++i) {
+      const Vec3 p{static_cast<float>(i % kColumns) * kSpacing, 0.5f, static_cast<float>(i / kColumns) * kSpacing};
+      if (combined) {
+        entries.push_back({box, compose(p, Quat(1, 0, 0, 0), {1, 1, 1})});
+        continue;
+      }
+      SceneObject& o = w.create_object("Box");
+      o.node().set_position(p);
+      o.add_component<MeshHolder>().set_mesh(box);
+      o.add_component<MeshRenderer>().set_material(material);
+    }
+    if (combined) {
+      auto merged = std::make_shared<Mesh>();
+      merged->combine(entries);
+      SceneObject& o = w.create_object("Merged");
+      o.add_component<MeshHolder>().set_mesh(merged);
+      o.add_component<MeshRenderer>().set_material(material);
+    }
+  }
+};
+
+void frames(benchmark::State& state, bool combined) {
+  Stage* stage = Stage::get();
+  if (!stage) {
+    state.SkipWithError("no display can be opened (run under xvfb-run)");
+    return;
+  }
+  stage->engine->renderer.set_quality_level(static_cast<int>(state.range(0)));
+  stage->build(combined);
+  stage->engine->world.run_frame(1.0 / 60);  // uploads happen in the first frame
+  glFinish();
+  for (auto _ : state) {
+    stage->engine->world.run_frame(1.0 / 60);
+    glFinish();  // count the device's work in the frame, as a swap would
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws"] = stage->gl->draw_calls();
+  stage->engine->world.clear();
+}
+
+void BM_SeparateBoxes(benchmark::State& state) { frames(state, false); }
+void BM_CombinedBoxes(benchmark::State& state) { frames(state, true); }
+
+// Argument: the quality level (0 no shadows, 2 shadows and 4x anti-aliasing).
+BENCHMARK(BM_SeparateBoxes)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CombinedBoxes)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,147 @@
+// A city bus driven on the physics wheels through the named axes and keys.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/support/driving_rig.hpp"
+
+namespace motor {
+namespace {
+
+using testing::BuiltBus;
+using testing::DrivingRig;
+
+const busao::fleet::Bus& city_bus() { return busao::fleet::buses()[0]; }
+
+struct CityBus {
+  explicit CityBus(float slope_degrees = 0, bool parked = false) {
+    rig.ground(slope_degrees);
+    b = rig.bus(city_bus(), city_bus().gross_mass_kg);
+    b.drive->set_parking_brake(parked);
+    rig.run(2);
+  }
+  void tap(Key key) { rig.tap(key); }
+  float travelled_z() const { return b.object->node().position().z; }
+  DrivingRig rig;
+  BuiltBus b;
+};
+
+TEST(BusDrive, ShiftsUpUnderThrottleAndDownToFirstWhenBrakingToAStop) {
+  CityBus bus;
+  bus.rig.pedal(1);
+  int highest = 1;
+  bus.rig.run_until([&] {
+    highest = std::max(highest, bus.b.drive->gear());
+    return bus.b.drive->speed_kmh() >= 60;
+  }, 60);
+  EXPECT_GE(highest, 4);
+  EXPECT_EQ(bus.b.drive->gear_text(), std::to_string(bus.b.drive->gear()));
+  bus.rig.pedal(-1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() < 0.5f; }, 20));
+  bus.rig.pedal(0);
+  bus.rig.run(0.1);
+  EXPECT_EQ(bus.b.drive->gear(), 1);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
+}
+
+TEST(BusDrive, ParkingBrakeHoldsTheLadenBusOnASlopeAndItRollsWithout) {
+  struct Case {
+    bool parking_brake;
+    bool holds;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.parking_brake);
+    CityBus bus(8, c.parking_brake);  // about 14 %, the bus facing uphill
+    const Vec3 start = bus.b.object->node().position();
+    bus.rig.run(20);
+    const float moved = glm::length(bus.b.object->node().position() - start);
+    if (c.holds)
+      EXPECT_LT(moved, 0.02f);
+    else
+      EXPECT_GT(moved, 1.0f);
+  }
+}
+
+TEST(BusDrive, BrakeHeldAtAStandstillSelectsReverseAndThrottleHeldSelectsDriveAgain) {
+  CityBus bus;
+  bus.rig.pedal(-1);
+  bus.rig.run(0.2);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);  // not yet: it must be held
+  bus.rig.run(3);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Reverse);
+  EXPECT_EQ(bus.b.drive->gear_text(), "R");
+  EXPECT_LT(bus.b.drive->speed_kmh(), -2);
+  EXPECT_LT(bus.travelled_z(), -0.5f);
+  bus.rig.run(10);
+  EXPECT_GT(bus.b.drive->speed_kmh(), -city_bus().limiter.reverse_speed_kmh - 1.5f);  // the reverse limit
+
+  // Throttle while rolling back brakes first; once standing and held, it selects drive.
+  bus.rig.pedal(1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->selector() == GearSelector::Drive; }, 10));
+  bus.rig.run(3);
+  EXPECT_GT(bus.b.drive->speed_kmh(), 2);
+}
+
+TEST(BusDrive, KeysToggleTheParkingBrakeAndMoveTheSelector) {
+  CityBus bus;
+  bus.tap(Key::Space);
+  EXPECT_TRUE(bus.b.drive->parking_brake);
+  bus.tap(Key::Space);
+  EXPECT_FALSE(bus.b.drive->parking_brake);
+  struct Case {
+    Key key;
+    GearSelector selector;
+    const char* text;
+  };
+  for (const Case c : {Case{Key::N, GearSelector::Neutral, "N"}, {Key::R, GearSelector::Reverse, "R"},
+                       {Key::F, GearSelector::Drive, "1"}}) {
+    bus.tap(c.key);
+    EXPECT_EQ(bus.b.drive->selector(), c.selector);
+    EXPECT_EQ(bus.b.drive->gear_text(), c.text);
+  }
+  // In neutral the throttle revs the engine and the bus stays put.
+  bus.tap(Key::N);
+  bus.rig.pedal(1);
+  bus.rig.run(3);
+  EXPECT_NEAR(bus.b.drive->speed_kmh(), 0, 0.2f);
+  EXPECT_GT(bus.b.drive->engine_rpm(), 2000);
+}
+
+TEST(BusDrive, SteeringReachesFullLockAtRestWithTheInnerWheelTurnedMoreAndNarrowsWithSpeed) {
+  CityBus bus;
+  bus.rig.steer(1);
+  bus.rig.run(0.5);
+  const float rate_limited = bus.b.drive->steer_degrees();
+  EXPECT_NEAR(rate_limited, city_bus().steering.rate_degrees * 0.5f, 1.5f);
+  bus.rig.run(2);
+  EXPECT_NEAR(bus.b.drive->steer_degrees(), city_bus().steering.full_lock_degrees, 0.01f);
+  Wheel& left = *bus.b.wheels[0];
+  Wheel& right = *bus.b.wheels[1];  // inner in a right turn
+  EXPECT_GT(right.steer_angle, bus.b.drive->steer_degrees() + 3);
+  EXPECT_LT(left.steer_angle, bus.b.drive->steer_degrees() - 3);
+  EXPECT_EQ(bus.b.wheels[2]->steer_angle, 0);
+
+  bus.rig.steer(0);
+  bus.rig.pedal(1);
+  bus.rig.run_until([&] { return bus.b.drive->speed_kmh() >= 60; }, 60);
+  bus.rig.steer(1);
+  bus.rig.run(1);
+  const auto& s = city_bus().steering;
+  const float expected = s.full_lock_degrees + (s.fast_lock_degrees - s.full_lock_degrees) * bus.b.drive->speed_kmh() / s.fast_speed_kmh;
+  EXPECT_NEAR(bus.b.drive->steer_degrees(), expected, 2);
+  EXPECT_LT(bus.b.drive->steer_degrees(), s.full_lock_degrees / 2);
+}
+
+TEST(BusDrive, SetDriverInputsDrivesWithoutTheAxes) {
+  CityBus bus;
+  bus.b.drive->controls.read_input = false;
+  bus.rig.pedal(-1);  // ignored
+  bus.b.drive->set_driver_inputs(1, 0, 0);
+  bus.rig.run(5);
+  EXPECT_GT(bus.b.drive->speed_kmh(), 10);
+  bus.b.drive->set_driver_inputs(0, 1, 0);
+  EXPECT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() < 0.5f; }, 10));
+}
+
+}  // namespace
+}  // namespace motor

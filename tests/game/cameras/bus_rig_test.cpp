@@ -1,0 +1,99 @@
+// Every bus template carries a working rig: the key reaches each of its cameras in
+// turn, the mirrors show live pictures and the minimap follows the bus.
+#include "engine/physics/box_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/button.hpp"
+#include "game/cameras/espelho.hpp"
+#include "tests/game/cameras/rig_fixture.hpp"
+
+namespace busao::testing {
+namespace {
+
+class BusRigTest : public ::testing::Test {
+ protected:
+  BusRigTest() : engine(std::filesystem::path(BUSAO_SOURCE_ASSETS)) {
+    engine.world.log().set_quiet(true);
+    engine.world.log().add_listener([this](const motor::LogLine& l) {
+      if (l.level == motor::LogLevel::Error) errors.push_back(l.text);
+    });
+    engine.input.set_backend(&script);
+    engine.renderer.set_screen({160, 90}, false);  // small captures: this test is about the wiring
+  }
+  ~BusRigTest() override {
+    engine.world.clear();
+    engine.input.set_backend(nullptr);
+  }
+  motor::SceneObject& spawn(const std::string& bus) {
+    engine.world.clear();
+    engine.world.open_scene("pista", -1);
+    auto& chao = engine.world.create_object("Chao");
+    chao.node().set_position({0, -0.5f, 0});
+    chao.add_component<motor::BoxCollider>().size = {200, 1, 400};
+    return *engine.world.instantiate(engine.templates.get(bus), {0, 1, 0}, motor::Quat(1, 0, 0, 0));
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.world.run_frame(kFrame);
+  }
+  void press_c() {
+    script.frames.push_back([](motor::Input& in) { in.press(motor::Key::C); });
+    script.frames.push_back([](motor::Input& in) { in.release(motor::Key::C); });
+    frames(2);
+  }
+
+  Engine engine;
+  ScriptedInput script;
+  std::vector<std::string> errors;
+};
+
+TEST_F(BusRigTest, TheKeyReachesEveryCameraOfEveryBusAndTheMirrorsAndMinimapWork) {
+  const std::vector<std::string> order = {"CameraSeguir",   "CameraOrbitalQueSegue", "CameraCabine", "CameraPassageiro",
+                                          "CameraOrbital",  "CameraFrente",          "CameraEstrada"};
+  for (int n = 0; n < 6; ++n) {
+    const std::string bus = "bus_" + std::to_string(n);
+    SCOPED_TRACE(bus);
+    motor::SceneObject& onibus = spawn(bus);
+    motor::SceneObject* rig_object = nullptr;
+    for (motor::SceneObject* c : onibus.children())
+      if (c->get_component<Cameras>()) rig_object = c;
+    ASSERT_NE(rig_object, nullptr);
+    frames(1);
+    auto shown = [&] {
+      std::vector<std::string> out;
+      for (const auto& name : order)
+        for (motor::SceneObject* o : engine.world.objects())
+          if (o->name() == name && o->active_self()) out.push_back(name);
+      return out;
+    };
+    for (const auto& name : order) {
+      EXPECT_EQ(shown(), std::vector<std::string>{name});
+      EXPECT_EQ(motor::Camera::main(engine.world)->object().name(), name) << "the shown camera is the main one";
+      press_c();
+    }
+    EXPECT_EQ(shown(), std::vector<std::string>{order.front()}) << "and round again";
+    motor::SceneObject* botao = engine.world.find("BotaoCamera");
+    ASSERT_NE(botao, nullptr);
+    ASSERT_TRUE(botao->get_component<motor::Button>()->click());
+    frames(1);
+    EXPECT_EQ(shown(), std::vector<std::string>{order[1]}) << "the on-screen button steps too";
+
+    const auto mirrors = engine.world.find_components<Espelho>();
+    ASSERT_EQ(mirrors.size(), 3u);
+    for (const Espelho* e : mirrors) {
+      EXPECT_EQ(e->capturas(), 2 + 2 * static_cast<int>(order.size()));
+      ASSERT_NE(e->display.get(), nullptr);
+      EXPECT_EQ(e->display->material().main_texture, e->textura());
+    }
+    motor::SceneObject* mapa = engine.world.find("CameraMinimapa");
+    ASSERT_NE(mapa, nullptr);
+    const motor::Vec3 p = onibus.node().position();
+    EXPECT_NEAR(mapa->node().position().x, p.x, 1e-3f);
+    EXPECT_NEAR(mapa->node().position().z, p.z, 1e-3f);
+    EXPECT_GT(mapa->node().position().y, p.y + 50);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+}
+
+}  // namespace
+}  // namespace busao::testing

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/anim/animator.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/physics/wheel.hpp"
+#include "engine/render/gltf_model.hpp"
+#include "engine/render/light.hpp"
+#include "game/vehicle/controlarcarro.hpp"
+#include "game/vehicle/luzes.hpp"
+#include "tests/game/vehicle/vehicle_fixture.hpp"
+
+namespace busao::testing {
+namespace {
+
+using motor::Key;
+namespace fs = std::filesystem;
+
+constexpr int kBuses = 6;  // the carousel's entries 0..5
+
+/// The real assets folder, where the buses live.
+class BusTemplates : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+  BusTemplates() : engine(BUSAO_SOURCE_ASSETS) {
+    engine.world.log().set_quiet(true);
+    engine.input.set_backend(&keys);
+  }
+  ~BusTemplates() override { engine.input.set_backend(nullptr); }
+
+  /// Flat ground and bus N standing on it.
+  void load_bus(int n) {
+    scene_.write("scenes/onibus.json", R"({ "objects": [
+        { "id": "chao", "name": "Chao", "position": [0, -0.5, 0],
+          "components": [ { "type": "BoxCollider", "size": [400, 1, 400] } ] },
+        { "id": "bus", "template": "bus_)" + std::to_string(n) + R"(", "position": [0, 0.6, 0] } ] })");
+    engine.scenes.load_now((scene_.root() / "scenes/onibus.json").string());
+    // The body's behaviour needs no camera, and each mirror reads its picture back
+    // every frame, which costs far more than the rest of these tests.
+    for (motor::SceneObject* o : engine.world.objects())
+      if (o->name() == "Cameras" && o->parent() == &bus()) o->set_active(false);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.world.run_frame(kFrame);
+  }
+  void tap(Key key) {
+    keys.press(key);
+    frames(1);
+    keys.release(key);
+  }
+  motor::SceneObject& bus() { return *engine.world.find_with_tag("Player"); }
+  motor::SceneObject& part(const std::string& name) {
+    for (motor::SceneObject* o : engine.world.objects())
+      if (o->name() == name && o->is_descendant_of(bus())) return *o;
+    throw std::runtime_error("the bus has no " + name);
+  }
+  /// A point of `object`'s own axes, in the bus's axes.
+  motor::Vec3 in_bus(motor::SceneObject& object, motor::Vec3 local) {
+    return bus().node().inverse_transform_point(object.node().transform_point(local));
+  }
+
+  TempAssets scene_;
+  Engine engine;
+  KeyFeed keys;
+};
+
+TEST_F(BusTemplates, EveryModelFileLoadsBackWithItsNamedNodes) {
+  const std::pair<const char*, std::set<std::string>> files[] = {
+      {"carroceria.gltf", {"Carroceria", "Casco", "Vidros", "Interior", "BancoMotorista", "Volante", "Painel"}},
+      {"porta_frente.gltf", {"PortaFrente", "Moldura", "Vidro"}},
+      {"porta_meio.gltf", {"PortaMeio", "Moldura", "Vidro"}},
+      {"bagageiro_1.gltf", {"Bagageiro1", "Tampa"}},
+      {"bagageiro_2.gltf", {"Bagageiro2", "Tampa"}},
+      {"roda.gltf", {"Roda", "Pneu", "Aro"}},
+  };
+  for (int n = 0; n < kBuses; ++n)
+    for (const auto& [file, names] : files) {
+      const fs::path path = fs::path(BUSAO_SOURCE_ASSETS) / "models" / ("bus_" + std::to_string(n)) / file;
+      std::shared_ptr<motor::GltfModel> model;
+      ASSERT_NO_THROW(model = motor::GltfModel::load_file(path)) << path;
+      std::set<std::string> found;
+      for (const auto& node : model->nodes) found.insert(node.name);
+      for (const auto& name : names) EXPECT_TRUE(found.count(name)) << path << " lacks node " << name;
+      ASSERT_EQ(model->roots.size(), 1u) << path;
+      for (const auto& mesh : model->meshes) {
+        EXPECT_GT(mesh.mesh->indices.size(), 0u) << path;
+        EXPECT_EQ(mesh.mesh->indices.size() % 3, 0u) << path;
+      }
+    }
+}
+
+TEST_F(BusTemplates, TheGeneratorWritesTheCheckedInFiles) {
+  TempAssets out;
+  const std::string command = std::string(BUSAO_MAKE_BUSES) + " " + out.root().string() + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  int compared = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(out.root())) {
+    if (!entry.is_regular_file() || entry.path().filename() == "build.json") continue;
+    const fs::path relative = fs::relative(entry.path(), out.root());
+    EXPECT_EQ(bytes(entry.path()), bytes(fs::path(BUSAO_SOURCE_ASSETS) / relative))
+        << relative << " differs from the generator's output: run the `buses` target";
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+TEST_F(BusTemplates, EachBusIsThePlayersVehicleWithItsOwnMassAndSize) {
+  std::set<float> masses;
+  std::set<std::tuple<float, float, float>> sizes;  // the body's collider is the size of the bus
+  for (int n = 0; n < kBuses; ++n) {
+    load_bus(n);
+    motor::SceneObject* player = engine.world.find_with_tag("Player");
+    ASSERT_NE(player, nullptr) << "bus " << n;
+    frames(1);
+    masses.insert(player->get_component<motor::RigidBody>()->mass);
+    const auto* drive = player->get_component<controlarcarro>();
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->wc_rodas.size(), 4u);
+    EXPECT_EQ(drive->rodas.size(), 4u);
+    EXPECT_EQ(player->get_component<motor::RigidBody>()->mass, drive->pesoCarro) << "bus " << n;
+    for (const char* type : {"Luzes", "LIGHTLUZALTA", "radio", "AR", "AbrirPortaM", "AbrirPortaP", "AbrirBaga1",
+                             "AbrirBaga2", "BusDrive"}) {
+      const motor::CatalogEntry* entry = engine.catalog.find(type);
+      ASSERT_NE(entry, nullptr) << type;
+      bool found = false;
+      for (const auto& c : player->components()) found = found || &c->type() == entry->type;
+      EXPECT_TRUE(found) << "bus " << n << " lacks " << type;
+    }
+    const motor::Vec3 size = player->get_component<motor::BoxCollider>()->size;
+    sizes.insert({size.x, size.y, size.z});
+  }
+  EXPECT_EQ(masses.size(), static_cast<std::size_t>(kBuses)) << "every bus weighs its own";
+  EXPECT_EQ(sizes.size(), static_cast<std::size_t>(kBuses)) << "every bus has its own dimensions";
+}
+
+TEST_F(BusTemplates, EachBusSettlesOnItsWheelsAndTheWheelModelsFollow) {
+  for (int n = 0; n < kBuses; ++n) {
+    load_bus(n);
+    frames(180);
+    const auto* drive = bus().get_component<controlarcarro>();
+    for (std::size_t i = 0; i < drive->wc_rodas.size(); ++i) {
+      const motor::Wheel& w = *drive->wc_rodas[i];
+      EXPECT_TRUE(w.is_grounded()) << "bus " << n << " wheel " << i;
+      EXPECT_NEAR(w.world_position().y, w.radius, 0.05f) << "bus " << n << " wheel " << i << " sits on the ground";
+      EXPECT_NEAR(glm::distance(drive->rodas[i]->node().position(), w.world_position()), 0, 1e-4f)
+          << "bus " << n << " wheel model " << i;
+    }
+    EXPECT_LT(glm::length(bus().get_component<motor::RigidBody>()->velocity()), 0.05f) << "bus " << n << " at rest";
+  }
+}
+
+struct OpeningCase {
+  Key key;
+  const char* part;
+  const char* parameter;
+  motor::Vec3 far_point;  // a point of the moving leaf, in its hinge's axes, that swings out
+};
+
+TEST_F(BusTemplates, DoorsAndCompartmentsReallyOpenAndClose) {
+  const OpeningCase cases[] = {
+      {Key::Alpha7, "PortaFrente", "AbrirPortaM", {0, 1.0f, -0.8f}},
+      {Key::Alpha9, "PortaMeio", "AbrirPortaP", {0, 1.0f, -0.8f}},
+      {Key::Alpha0, "Bagageiro1", "AbrirBaga1", {0, -0.4f, 0}},
+      {Key::Alpha8, "Bagageiro2", "AbrirBaga2", {0, -0.4f, 0}},
+  };
+  for (int n = 0; n < kBuses; ++n) {
+    load_bus(n);
+    frames(60);
+    for (const auto& c : cases) {
+      motor::SceneObject& hinge = part(c.part);
+      const motor::Vec3 closed = in_bus(hinge, c.far_point);
+      tap(c.key);
+      EXPECT_TRUE(hinge.get_component<motor::Animator>()->get_bool(c.parameter));
+      frames(90);
+      const motor::Vec3 open = in_bus(hinge, c.far_point);
+      EXPECT_GT(open.x - closed.x, 0.3f) << "bus " << n << " " << c.part << " swings out to the right";
+      tap(c.key);
+      frames(90);
+      EXPECT_NEAR(glm::distance(in_bus(hinge, c.far_point), closed), 0, 1e-3f) << "bus " << n << " " << c.part;
+    }
+  }
+}
+
+TEST_F(BusTemplates, LampsGlowAndCastLightWhenSwitchedOn) {
+  load_bus(0);
+  frames(2);
+  const auto& luzes = *bus().get_component<Luzes>();
+  for (motor::SceneObject* lamp : {luzes.LuzesNormais.get(), luzes.Luzalta.get(), luzes.LuzFreio.get(),
+                                   luzes.LuzPiscaEsq.get(), luzes.LuzPiscaDir.get(), luzes.Luzcabine.get()}) {
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FALSE(lamp->active_self()) << lamp->name() << " starts off";
+    std::vector<motor::Light*> lights;
+    lamp->collect_components_in_children(lights, true);
+    EXPECT_FALSE(lights.empty()) << lamp->name();
+  }
+  tap(Key::L);
+  frames(1);
+  EXPECT_TRUE(luzes.LuzesNormais->active_in_hierarchy());
+  std::vector<motor::Light*> lights;
+  luzes.LuzesNormais->collect_components_in_children(lights);
+  ASSERT_EQ(lights.size(), 2u);
+  for (motor::Light* l : lights) {
+    EXPECT_EQ(l->kind, motor::LightKind::Spot);
+    EXPECT_GT(glm::dot(l->node().forward(), bus().node().forward()), 0.99f) << "headlights look ahead";
+  }
+}
+
+}  // namespace
+}  // namespace busao::testing
