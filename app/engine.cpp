@@ -4,6 +4,8 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/driving/touch_driving_controls.hpp"
+#include "engine/physics/triangle_mesh.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/render/headless_backend.hpp"
 #include "engine/render/render_components.hpp"
@@ -50,6 +52,12 @@ Engine::Engine(std::filesystem::path asset_root)
   world.add_system(&audio);
   world.provide(&renderer);
   motor::set_render_loaders(assets);
+  // A mesh collider's mesh is the triangles of a model's first mesh.
+  assets.set_loader<motor::TriangleMesh>([this](const std::filesystem::path& file) {
+    const auto relative = std::filesystem::relative(file, assets.root()).generic_string();
+    const auto mesh = assets.load<motor::Mesh>(relative);
+    return std::make_shared<motor::TriangleMesh>(motor::TriangleMesh{mesh->positions, mesh->indices});
+  });
   renderer.set_gui(&headless_gui);
   world.add_system(&renderer);
 }

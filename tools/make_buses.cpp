@@ -42,7 +42,7 @@ struct Rgba {
 
 // ---------------------------------------------------------------- the buses
 
-struct BusSpec {
+struct BusRow {
   const char* file;     // bus_N
   const char* display;  // the name shown in the carousel
   float length, width, height;  // overall (m)
@@ -63,7 +63,7 @@ struct BusSpec {
 };
 
 // Dimensions and masses of real Brazilian buses of each kind, rounded.
-const BusSpec kBuses[] = {
+const BusRow kBuses[] = {
     {"bus_0", "Urbano", 12.2f, 2.50f, 3.15f, 0.527f, 6.0f, 2.45f, 0.38f, 0.95f, 16500, 1.10f, 1.20f, 5.4f, 8.3f,
      10.9f, 1.3f, 0.55f, false, {0.86f, 0.88f, 0.90f}, {0.05f, 0.35f, 0.75f}, 780, 664, 5.63f},
     {"bus_1", "Piso Baixo", 13.2f, 2.55f, 3.05f, 0.50f, 6.6f, 2.60f, 0.25f, 0.36f, 17800, 1.20f, 1.20f, 6.1f, 9.4f,
@@ -137,7 +137,7 @@ struct Part {
   }
 };
 
-struct NodeSpec {
+struct NodeDesc {
   std::string name;
   V3 position;
   std::vector<Part> parts;  // empty: a node with no mesh
@@ -147,7 +147,7 @@ struct NodeSpec {
 /// A glTF 2.0 file with one embedded buffer, written from a node list (node 0 the root).
 class GltfWriter {
  public:
-  explicit GltfWriter(std::vector<NodeSpec> nodes) : nodes_(std::move(nodes)) {}
+  explicit GltfWriter(std::vector<NodeDesc> nodes) : nodes_(std::move(nodes)) {}
 
   Json build() {
     Json doc;
@@ -155,7 +155,7 @@ class GltfWriter {
     doc["scene"] = 0;
     doc["scenes"] = Json::array({Json{{"nodes", Json::array({0})}}});
     Json nodes = Json::array(), meshes = Json::array();
-    for (const NodeSpec& n : nodes_) {
+    for (const NodeDesc& n : nodes_) {
       Json node{{"name", n.name}};
       if (n.position.x != 0 || n.position.y != 0 || n.position.z != 0)
         node["translation"] = {-n.position.x, n.position.y, n.position.z};
@@ -262,7 +262,7 @@ class GltfWriter {
     return out;
   }
 
-  std::vector<NodeSpec> nodes_;
+  std::vector<NodeDesc> nodes_;
   std::vector<std::uint8_t> bytes_;
   Json accessors_ = Json::array(), views_ = Json::array(), materials_ = Json::array();
   std::vector<Rgba> colors_;
@@ -277,7 +277,7 @@ void write_file(const std::filesystem::path& file, const Json& doc) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-void write_model(const std::filesystem::path& file, std::vector<NodeSpec> nodes) {
+void write_model(const std::filesystem::path& file, std::vector<NodeDesc> nodes) {
   write_file(file, GltfWriter(std::move(nodes)).build());
 }
 
@@ -287,9 +287,9 @@ void write_model(const std::filesystem::path& file, std::vector<NodeSpec> nodes)
 // rigid body's centre of mass. `ground` is the ground's height in those axes.
 
 /// z of a point `from_front` metres behind the front bumper, in the root's axes.
-float z_at(const BusSpec& b, float from_front) { return b.wheelbase / 2 + b.front_overhang - from_front; }
+float z_at(const BusRow& b, float from_front) { return b.wheelbase / 2 + b.front_overhang - from_front; }
 
-void write_body(const BusSpec& b, const std::filesystem::path& dir) {
+void write_body(const BusRow& b, const std::filesystem::path& dir) {
   const float g = -b.wheel_radius;
   const float hw = b.width / 2;
   const float zf = z_at(b, 0), zr = z_at(b, b.length);
@@ -344,7 +344,7 @@ void write_body(const BusSpec& b, const std::filesystem::path& dir) {
   Part dash = part(kDash);
   dash.box({-hw + 0.1f, g + b.floor + 0.4f, zf - 0.75f}, {hw - 0.1f, g + b.floor + 0.95f, zf - 0.5f});
 
-  std::vector<NodeSpec> nodes;
+  std::vector<NodeDesc> nodes;
   nodes.push_back({"Carroceria", {}, {}, {1, 2, 3, 4, 5, 6}});
   nodes.push_back({"Casco", {}, {shell}, {}});
   nodes.push_back({"Vidros", {}, {glass}, {}});
@@ -473,7 +473,7 @@ Json moving_part(const std::string& id, const std::string& name, const std::stri
                                                                               {"model", asset(model)}}})}}})}};
 }
 
-Json write_template(const BusSpec& b) {
+Json write_template(const BusRow& b) {
   const std::string models = std::string("models/") + b.file + "/";
   const float g = -b.wheel_radius;
   const float hw = b.width / 2;
@@ -683,7 +683,7 @@ int main(int argc, char** argv) {
   try {
     write_lamp(root / "models" / "lamp.gltf");
     int index = 0;
-    for (const BusSpec& b : kBuses) {
+    for (const BusRow& b : kBuses) {
       const auto dir = root / "models" / b.file;
       write_body(b, dir);
       const float door_height = 1.95f + 0.4f;

@@ -14,6 +14,7 @@
 #include "engine/physics/wheel.hpp"
 #include "engine/render/gltf_model.hpp"
 #include "engine/render/light.hpp"
+#include "game/vehicle/bus_spawn_point.hpp"
 #include "game/vehicle/controlarcarro.hpp"
 #include "game/vehicle/luzes.hpp"
 #include "tests/game/vehicle/vehicle_fixture.hpp"
@@ -215,6 +216,37 @@ TEST_F(BusTemplates, LampsGlowAndCastLightWhenSwitchedOn) {
     EXPECT_EQ(l->kind, motor::LightKind::Spot);
     EXPECT_GT(glm::dot(l->node().forward(), bus().node().forward()), 0.99f) << "headlights look ahead";
   }
+}
+
+TEST_F(BusTemplates, TheTestTrackPlacesTheBusTheCommandLineChose) {
+  auto length_of_player = [this] {
+    motor::SceneObject* player = engine.world.find_with_tag("Player");
+    return player ? player->get_component<motor::BoxCollider>()->size.z : 0.0f;
+  };
+  std::set<float> lengths;
+  struct Restore {
+    ~Restore() { BusSpawnPoint::command_line_bus = -1; }
+  } restore;
+  for (const int n : {-1, 4, 2}) {
+    BusSpawnPoint::command_line_bus = n;
+    engine.scenes.load_now("test_track");
+    EXPECT_EQ(engine.world.find_all_with_tag("Player").size(), 1u) << "--bus " << n;
+    EXPECT_NE(engine.world.find("CarroDeTrafego"), nullptr);
+    EXPECT_EQ(engine.world.find_all_with_tag("Player").front()->node().position().y, 0.6f);
+    lengths.insert(length_of_player());
+  }
+  EXPECT_EQ(lengths.size(), 3u) << "the scene's own bus 0, then buses 4 and 2";
+
+  std::vector<std::string> errors;
+  const int listener = engine.world.log().add_listener([&](const motor::LogLine& l) {
+    if (l.level == motor::LogLevel::Error) errors.push_back(l.text);
+  });
+  BusSpawnPoint::command_line_bus = 9;  // the command line refuses it; a scene may still ask
+  engine.scenes.load_now("test_track");
+  EXPECT_EQ(engine.world.find_with_tag("Player"), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("no bus 9"), std::string::npos) << errors[0];
+  engine.world.log().remove_listener(listener);
 }
 
 }  // namespace
