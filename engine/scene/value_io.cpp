@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/world.hpp"
 #include "engine/scene/catalog.hpp"
 #include "engine/scene/template_library.hpp"
 
@@ -169,6 +170,50 @@ Component* find_component_by_name(SceneObject& object, const std::string& type_n
   return nullptr;
 }
 
+namespace {
+// A binding by tag reaches an object that appears at run time (a spawned bus): its
+// type, operation and argument are checked now, the object is found at each click.
+std::function<void()> bind_by_tag(const Json& b, const CatalogEntry& entry, const OperationInfo& op,
+                                  const LoadContext& cx) {
+  World* world = cx.world;
+  Catalog* catalog = cx.catalog;
+  const std::string tag = b["tag"].get<std::string>();
+  const std::string type = entry.name;
+  const std::string call = op.name;
+  const Json arg = b.value("arg", Json());
+  const bool has_arg = b.contains("arg");
+  if (op.arity == 0 && has_arg && !arg.is_null()) cx.fail("operation takes no argument");
+  if (op.arity == 1 && !has_arg) cx.fail("operation needs an argument (\"arg\")");
+  const std::string where = cx.where();
+  return [world, catalog, tag, type, call, arg, has_arg, where] {
+    SceneObject* target = world->find_with_tag(tag);
+    const CatalogEntry* e = catalog->find(type);
+    Component* component = nullptr;
+    if (target && e)
+      for (const auto& c : target->components())
+        if (&c->type() == e->type) component = c.get();
+    if (!component) {
+      world->log().error(where + ": no active object tagged \"" + tag + "\" with a " + type);
+      return;
+    }
+    std::unordered_map<std::string, SceneObject*> no_ids;
+    std::vector<std::function<void()>> no_deferred;
+    LoadContext late;
+    late.file = where;
+    late.world = world;
+    late.catalog = catalog;
+    late.ids = &no_ids;
+    late.deferred = &no_deferred;
+    try {
+      auto invoke = e->operation(call)->bind(*component, has_arg ? &arg : nullptr, late);
+      invoke();
+    } catch (const SceneError& error) {
+      world->log().error(error.what());
+    }
+  };
+}
+}  // namespace
+
 void read_value(const Json& j, Bindings& out, const LoadContext& cx) {
   if (!j.is_array()) cx.fail("expected a list of bindings, got " + json_kind(j));
   out.assign(j.size(), Binding{});
@@ -176,16 +221,28 @@ void read_value(const Json& j, Bindings& out, const LoadContext& cx) {
     const Json& b = j[i];
     LoadContext item = cx;
     item.field += "[" + std::to_string(i) + "]";
-    if (!b.is_object() || !b.contains("ref") || !b.contains("component") || !b.contains("call"))
-      item.fail("expected { \"ref\": id, \"component\": Type, \"call\": Operation, \"arg\": ... }");
+    const bool by_ref = b.is_object() && b.contains("ref") && b["ref"].is_string();
+    const bool by_tag = b.is_object() && b.contains("tag") && b["tag"].is_string();
+    if (by_ref == by_tag || !b.contains("component") || !b["component"].is_string() || !b.contains("call") ||
+        !b["call"].is_string())
+      item.fail("expected { \"ref\": id (or \"tag\": tag), \"component\": Type, \"call\": Operation, \"arg\": ... }");
     for (auto it = b.begin(); it != b.end(); ++it)
-      if (it.key() != "ref" && it.key() != "component" && it.key() != "call" && it.key() != "arg")
+      if (it.key() != "ref" && it.key() != "tag" && it.key() != "component" && it.key() != "call" && it.key() != "arg")
         item.fail("unknown key \"" + it.key() + "\" in a binding");
     Binding& slot = out[i];
-    item.defer([&slot, b](const LoadContext& late) {
+    const std::string type = b["component"].get<std::string>();
+    const std::string call = b["call"].get<std::string>();
+    if (by_tag) {
+      const CatalogEntry* entry = cx.catalog->find(type);
+      if (!entry) item.fail("unknown component type \"" + type + "\"");
+      const OperationInfo* op = entry->operation(call);
+      if (!op) item.fail("component " + type + " has no public operation \"" + call + "\"");
+      slot.call = bind_by_tag(b, *entry, *op, item);
+      slot.description = "tag " + b["tag"].get<std::string>() + "/" + type + "." + call;
+      continue;
+    }
+    item.defer([&slot, b, type, call](const LoadContext& late) {
       const std::string id = b["ref"].get<std::string>();
-      const std::string type = b["component"].get<std::string>();
-      const std::string call = b["call"].get<std::string>();
       SceneObject& target = late.object_by_id(id);
       Component* component = find_component_by_name(target, type, late);
       if (!component) late.fail("object \"" + id + "\" has no component " + type);

@@ -18,7 +18,13 @@ void Espelho::after_camera_renders() {
     if (textura_) textura_->release();
     textura_ = motor::Texture::create(largura, altura);
   }
-  textura_->read_pixels(*renderer, {0, 0, largura, altura}, 0, 0);
+  const motor::PixelRect tela{0, 0, largura, altura};
+  if (!renderer->current_target()) {
+    // Drawn to the screen: the texture has the screen's size, so the pixels go straight in.
+    renderer->backend().read_pixels(*renderer, tela, textura_->pixels().data());
+  } else {
+    textura_->read_pixels(*renderer, tela, 0, 0);
+  }
   textura_->apply();
   if (motor::MeshRenderer* tela = display.get()) tela->material().main_texture = textura_;
   renderizar = false;

@@ -153,6 +153,36 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
   EXPECT_TRUE(journal().empty()) << "no component of a refused scene ran a phase";
 }
 
+TEST_F(SceneLoading, BindingsByTagReachAnObjectThatAppearsLater) {
+  assets.write("templates/bus.json", R"({ "id": "b", "name": "Onibus", "tag": "Player",
+    "components": [ { "type": "Recorder", "label": "bus" } ] })");
+  scene("s", R"({ "objects": [ { "id": "panel", "components": [ { "type": "FieldBag",
+    "prefab": { "template": "bus" },
+    "on_click": [ { "tag": "Player", "component": "Recorder", "call": "Poke", "arg": 7 } ] } ] } ] })");
+  engine.scenes.load_now("s");
+  std::vector<std::string> errors;
+  engine.world.log().add_listener([&](const motor::LogLine& l) {
+    if (l.level == motor::LogLevel::Error) errors.push_back(l.text);
+  });
+  auto* bag = engine.world.find("panel")->get_component<FieldBag>();
+  motor::invoke(bag->on_click);
+  ASSERT_EQ(errors.size(), 1u) << "no bus yet: one clear line";
+  EXPECT_NE(errors[0].find("tagged \"Player\""), std::string::npos) << errors[0];
+  engine.world.instantiate(bag->prefab, {}, motor::Quat(1, 0, 0, 0));
+  journal().clear();
+  motor::invoke(bag->on_click);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"bus:poke 7"}));
+
+  EXPECT_NE(load_error(R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag",
+    "on_click": [ { "tag": "Player", "component": "Recorder", "call": "Explode" } ] } ] } ] })")
+                .find("no public operation \"Explode\""),
+            std::string::npos);
+  EXPECT_NE(load_error(R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag",
+    "on_click": [ { "tag": "Player", "ref": "a", "component": "Recorder", "call": "Ping" } ] } ] } ] })")
+                .find("expected { \"ref\""),
+            std::string::npos) << "ref or tag, not both";
+}
+
 TEST_F(SceneLoading, AFailedLoadKeepsTheSceneThatWasThere) {
   scene("good", R"({ "objects": [ { "id": "a", "name": "Keeper" } ] })");
   engine.scenes.load_now("good");
