@@ -17,27 +17,27 @@ double step_of(const benchmark::State& state) { return state.range(1) == 0 ? 0.0
 
 void LaunchLaden(benchmark::State& state) {
   bench::Launch r;
-  for (auto _ : state) r = bench::launch(bus_of(state), bus_of(state).gross_mass_kg, step_of(state));
+  for (auto _ : state) r = bench::launch(int(state.range(0)), bus_of(state).gross_mass_kg, step_of(state));
   state.counters["s_0_50"] = r.to_50_s;
   state.counters["s_0_80"] = r.to_80_s;
 }
 
 void LaunchEmpty(benchmark::State& state) {
   bench::Launch r;
-  for (auto _ : state) r = bench::launch(bus_of(state), bus_of(state).empty_mass_kg, step_of(state));
+  for (auto _ : state) r = bench::launch(int(state.range(0)), bus_of(state).empty_mass_kg, step_of(state));
   state.counters["s_0_50"] = r.to_50_s;
 }
 
 void TopSpeed(benchmark::State& state) {
   bench::TopSpeed r;
-  for (auto _ : state) r = bench::top_speed(bus_of(state), bus_of(state).gross_mass_kg, step_of(state));
+  for (auto _ : state) r = bench::top_speed(int(state.range(0)), bus_of(state).gross_mass_kg, step_of(state));
   state.counters["kmh_held"] = r.held_kmh;
   state.counters["kmh_peak"] = r.peak_kmh;
 }
 
 void FullBraking(benchmark::State& state) {
   bench::Braking r;
-  for (auto _ : state) r = bench::full_braking(bus_of(state), bus_of(state).gross_mass_kg, step_of(state));
+  for (auto _ : state) r = bench::full_braking(int(state.range(0)), bus_of(state).gross_mass_kg, step_of(state));
   state.counters["m"] = r.distance_m;
   state.counters["decel"] = r.mean_decel;
   state.counters["grounded"] = r.wheels_kept_ground;
@@ -46,13 +46,13 @@ void FullBraking(benchmark::State& state) {
 
 void FullLockCircle(benchmark::State& state) {
   bench::Circle r;
-  for (auto _ : state) r = bench::full_lock_circle(bus_of(state), bus_of(state).gross_mass_kg, step_of(state));
+  for (auto _ : state) r = bench::full_lock_circle(int(state.range(0)), bus_of(state).gross_mass_kg, step_of(state));
   state.counters["outer_r_m"] = r.outer_radius_m;
 }
 
 void Parked(benchmark::State& state) {
   bench::Parked r;
-  for (auto _ : state) r = bench::parked(bus_of(state), bus_of(state).gross_mass_kg, step_of(state));
+  for (auto _ : state) r = bench::parked(int(state.range(0)), bus_of(state).gross_mass_kg, step_of(state));
   state.counters["drift_m"] = r.drift_m;
   state.counters["sag_front_m"] = r.sag_front_m;
   state.counters["sag_rear_m"] = r.sag_rear_m;

@@ -1,28 +1,114 @@
 #pragma once
 // The scripted drives that measure a bus: launch, top speed, full braking, a circle
-// at full lock and standing parked. Each builds its own rig, so one drive cannot
-// leave anything behind for the next.
+// at full lock and standing parked. Each drive loads the bus's own template
+// (assets/templates/bus_N.json) through the game's engine and catalog, so what is
+// measured is what is played; laden and empty differ only in the body's mass. Each
+// builds its own world, so one drive cannot leave anything behind for the next.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "tests/support/driving_rig.hpp"
+#include "app/engine.hpp"
+#include "engine/driving/bus_drive.hpp"
+#include "engine/physics/mesh_collider.hpp"
+#include "engine/physics/rigid_body.hpp"
+#include "engine/physics/triangle_mesh.hpp"
+#include "engine/physics/wheel.hpp"
+#include "game/vehicle/controlarcarro.hpp"
+#include "tools/bus_fleet.hpp"
 
 namespace busao::bench {
 
 using motor::Vec3;
-using motor::testing::BuiltBus;
-using motor::testing::DrivingRig;
 using fleet::Bus;
+
+/// The played bus: the template's root and what the drives read and press.
+struct BuiltBus {
+  motor::SceneObject* object = nullptr;
+  motor::RigidBody* body = nullptr;
+  motor::BusDrive* drive = nullptr;
+  std::vector<motor::Wheel*> wheels;  // the template's order: axle by axle, left before right
+};
+
+/// The game's engine on the real assets, stepping physics every `fixed_step` seconds
+/// with frames one step long; pedal and steering go in through the named axes.
+class DrivingRig {
+ public:
+  explicit DrivingRig(double fixed_step) : engine(BUSAO_SOURCE_ASSETS), step(fixed_step) {
+    engine.world.time().fixed_step = fixed_step;
+    engine.world.log().set_quiet(true);
+  }
+
+  /// A flat ground (top at y = 0) `size` metres across. It is a triangle mesh: ray
+  /// casts against one huge box lose precision, a mesh's triangles do not.
+  void ground(float size = 6000) {
+    motor::SceneObject& o = engine.world.create_object("chao");
+    auto mesh = std::make_shared<motor::TriangleMesh>();
+    const int cells = 30;
+    const float cell = size / cells, h = size / 2;
+    for (int i = 0; i <= cells; ++i)
+      for (int j = 0; j <= cells; ++j) mesh->positions.push_back({-h + i * cell, 0, -h + j * cell});
+    for (int i = 0; i < cells; ++i)
+      for (int j = 0; j < cells; ++j) {
+        const auto a = std::uint32_t(i * (cells + 1) + j), b = a + 1, c = a + cells + 1, d = c + 1;
+        mesh->indices.insert(mesh->indices.end(), {a, b, c, b, d, c});
+      }
+    o.add_component<motor::MeshCollider>().set_mesh(mesh);
+  }
+
+  /// Places bus `index`'s template with `mass_kg`, its centre of mass over `at` (x, z)
+  /// and its wheels just touching the ground at their rest length.
+  BuiltBus bus(int index, float mass_kg, Vec3 at = {0, 0, 0}) {
+    const Bus& figures = fleet::buses()[std::size_t(index)];
+    const float ride = figures.cg_height + figures.static_sag + 0.01f;
+    BuiltBus out;
+    out.object = engine.world.instantiate(engine.templates.get("bus_" + std::to_string(index)),
+                                          {at.x, ride, at.z}, motor::Quat(1, 0, 0, 0));
+    // The mirrors and cameras draw nothing the figures need, and cost a good deal.
+    for (motor::SceneObject* o : engine.world.objects())
+      if (o->name() == "Cameras" && o->parent() == out.object) o->set_active(false);
+    out.body = out.object->get_component<motor::RigidBody>();
+    out.drive = out.object->get_component<motor::BusDrive>();
+    auto* carro = out.object->get_component<controlarcarro>();
+    carro->pesoCarro = mass_kg;  // it gives the body its mass before the first frame
+    out.body->set_mass(mass_kg);
+    for (auto& w : carro->wc_rodas) out.wheels.push_back(w.get());
+    return out;
+  }
+
+  void run(double seconds) {
+    const long frames = std::lround(seconds / step);
+    for (long i = 0; i < frames; ++i) engine.world.run_frame(step);
+  }
+  /// Runs until `done` holds; false when `max_seconds` pass first.
+  template <class F>
+  bool run_until(F done, double max_seconds) {
+    const long frames = std::lround(max_seconds / step);
+    for (long i = 0; i < frames; ++i) {
+      engine.world.run_frame(step);
+      if (done()) return true;
+    }
+    return false;
+  }
+  double time() const { return engine.world.time().game_time; }
+  void pedal(float value) { engine.input.set_axis("Vertical", value); }
+  void steer(float value) { engine.input.set_axis("Horizontal", value); }
+
+  Engine engine;
+  double step;
+};
 
 struct Launch {
   double to_50_s = -1;  // s from rest at full throttle; -1 when never reached
   double to_80_s = -1;
 };
 
-inline Launch launch(const Bus& bus, float mass, double step) {
+inline Launch launch(int index, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
-  BuiltBus b = rig.bus(bus, mass);
+  BuiltBus b = rig.bus(index, mass);
   rig.run(2);  // settle on the springs
   const double start = rig.time();
   rig.pedal(1);
@@ -43,10 +129,10 @@ struct TopSpeed {
   double peak_kmh = 0;
 };
 
-inline TopSpeed top_speed(const Bus& bus, float mass, double step) {
+inline TopSpeed top_speed(int index, float mass, double step) {
   DrivingRig rig(step);
-  rig.ground(0, 9000);
-  BuiltBus b = rig.bus(bus, mass, {0, 0, -4000});
+  rig.ground(9000);
+  BuiltBus b = rig.bus(index, mass, {0, 0, -4000});
   rig.run(2);
   rig.pedal(1);
   TopSpeed out;
@@ -76,10 +162,10 @@ struct Braking {
   double heading_change_deg = 0;   // how far the bus turned (a spin would show here)
 };
 
-inline Braking full_braking(const Bus& bus, float mass, double step) {
+inline Braking full_braking(int index, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
-  BuiltBus b = rig.bus(bus, mass, {0, 0, -2000});
+  BuiltBus b = rig.bus(index, mass, {0, 0, -2000});
   rig.run(2);
   rig.pedal(1);
   rig.run_until([&] { return b.drive->speed_kmh() >= 50; }, 120);
@@ -110,14 +196,15 @@ struct Circle {
 };
 
 /// Drives a full circle at full lock to the right at walking pace.
-inline Circle full_lock_circle(const Bus& bus, float mass, double step) {
+inline Circle full_lock_circle(int index, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
-  BuiltBus b = rig.bus(bus, mass);
+  BuiltBus b = rig.bus(index, mass);
   rig.run(2);
   rig.steer(1);
   rig.run(3);  // the wheels reach full lock
   auto& node = b.object->node();
+  const Bus& bus = fleet::buses()[std::size_t(index)];
   const Vec3 corner_local{-bus.width / 2, 0, bus.axles[0].z + bus.front_overhang};
   // Creep at about 5 km/h: a touch of throttle, braking whenever it runs faster.
   std::vector<Vec3> path;
@@ -154,10 +241,10 @@ struct Parked {
   double load_over_cap = 0;     // largest suspension force / its cap seen while standing
 };
 
-inline Parked parked(const Bus& bus, float mass, double step) {
+inline Parked parked(int index, float mass, double step) {
   DrivingRig rig(step);
   rig.ground();
-  BuiltBus b = rig.bus(bus, mass);
+  BuiltBus b = rig.bus(index, mass);
   b.drive->set_parking_brake(true);
   rig.run(3);
   const Vec3 p0 = b.object->node().position();

@@ -16,12 +16,12 @@ int print_figures(int only) {
     if (only >= 0 && i != only) continue;
     const auto& s = fleet::buses()[std::size_t(i)];
     for (double step : {0.02, 0.01}) {
-      const auto laden = bench::launch(s, s.gross_mass_kg, step);
-      const auto empty = bench::launch(s, s.empty_mass_kg, step);
-      const auto top = bench::top_speed(s, s.gross_mass_kg, step);
-      const auto brake = bench::full_braking(s, s.gross_mass_kg, step);
-      const auto circle = bench::full_lock_circle(s, s.gross_mass_kg, step);
-      const auto park = bench::parked(s, s.gross_mass_kg, step);
+      const auto laden = bench::launch(i, s.gross_mass_kg, step);
+      const auto empty = bench::launch(i, s.empty_mass_kg, step);
+      const auto top = bench::top_speed(i, s.gross_mass_kg, step);
+      const auto brake = bench::full_braking(i, s.gross_mass_kg, step);
+      const auto circle = bench::full_lock_circle(i, s.gross_mass_kg, step);
+      const auto park = bench::parked(i, s.gross_mass_kg, step);
       std::printf("%-22s %6.2f | %7.1f %7.1f %7.1f | %6.1f | %6.1f %6.2f %4s %5.2f | %6.2f | %7.4f %5.3f %5.3f %5.2f\n",
                   s.name.c_str(), step, laden.to_50_s, empty.to_50_s, laden.to_80_s, top.held_kmh, brake.distance_m,
                   brake.mean_decel, brake.wheels_kept_ground ? "yes" : "NO", brake.heading_change_deg,

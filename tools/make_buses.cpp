@@ -1,7 +1,10 @@
 // Writes the six buses of the start menu's carousel: their models as glTF 2.0
 // files under models/bus_N/ and their object templates as templates/bus_N.json,
-// one per carousel entry 0..5. Everything comes from the table of buses below, so
-// running it again gives the same bytes; a test loads every file back.
+// one per carousel entry 0..5. The driving figures (size, masses, axles, tyres,
+// suspension, driveline) come from the fleet's table (bus_fleet.hpp), the same one
+// the driving benchmark measures; the body's details (doors, compartments, paint)
+// from the table below. Running it again gives the same bytes; a test loads every
+// file back.
 //
 //   busao_make_buses [ASSETS_DIR]
 //
@@ -21,10 +24,12 @@
 #include <iostream>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "bus_fleet.hpp"
 #include "camera_rig.hpp"
 
 namespace {
@@ -42,40 +47,33 @@ struct Rgba {
 
 // ---------------------------------------------------------------- the buses
 
+// The body's details of each bus, in carousel order beside fleet::buses(). Its size,
+// wheels, axles and masses are the fleet's; what is here only shapes the body.
 struct BusRow {
-  const char* file;     // bus_N
-  const char* display;  // the name shown in the carousel
-  float length, width, height;  // overall (m)
-  float wheel_radius;
-  float wheelbase;        // front axle to rear axle (m)
-  float front_overhang;   // front bumper to front axle (m)
-  float clearance;        // ground to the body's underside (m)
+  const char* file;       // bus_N
   float floor;            // ground to the passenger floor (m)
-  float mass;             // kg, laden
   float front_door_width, middle_door_width;
   float middle_door_z;    // centre of the middle door, from the front bumper (m)
   float baga1_z, baga2_z; // centres of the luggage compartments, from the front bumper (m)
   float baga_width, baga_height;
   bool double_deck;
   Rgba paint, stripe;
-  // Driving figures handed to the driving component.
-  float peak_torque_nm, rated_torque_nm, final_drive;
 };
 
-// Dimensions and masses of real Brazilian buses of each kind, rounded.
-const BusRow kBuses[] = {
-    {"bus_0", "Urbano", 12.2f, 2.50f, 3.15f, 0.527f, 6.0f, 2.45f, 0.38f, 0.95f, 16500, 1.10f, 1.20f, 5.4f, 8.3f,
-     10.9f, 1.3f, 0.55f, false, {0.86f, 0.88f, 0.90f}, {0.05f, 0.35f, 0.75f}, 780, 664, 5.63f},
-    {"bus_1", "Piso Baixo", 13.2f, 2.55f, 3.05f, 0.50f, 6.6f, 2.60f, 0.25f, 0.36f, 17800, 1.20f, 1.20f, 6.1f, 9.4f,
-     12.0f, 1.2f, 0.45f, false, {0.92f, 0.75f, 0.10f}, {0.15f, 0.15f, 0.18f}, 900, 760, 5.63f},
-    {"bus_2", "Rodoviário", 14.0f, 2.60f, 3.75f, 0.527f, 7.3f, 2.80f, 0.42f, 1.40f, 19500, 0.95f, 0.90f, 11.3f, 5.2f,
-     7.8f, 2.0f, 0.95f, false, {0.94f, 0.94f, 0.96f}, {0.75f, 0.08f, 0.10f}, 1250, 1050, 3.91f},
-    {"bus_3", "Double Decker", 14.0f, 2.60f, 4.40f, 0.527f, 7.1f, 2.90f, 0.40f, 0.95f, 23500, 0.95f, 0.95f, 10.6f,
-     5.0f, 7.6f, 1.9f, 0.55f, true, {0.12f, 0.22f, 0.45f}, {0.95f, 0.75f, 0.10f}, 1500, 1250, 3.91f},
-    {"bus_4", "Micro-ônibus", 8.6f, 2.30f, 3.00f, 0.45f, 4.3f, 1.55f, 0.32f, 0.80f, 8800, 0.85f, 0.95f, 4.6f, 6.1f,
-     7.6f, 0.9f, 0.45f, false, {0.90f, 0.90f, 0.88f}, {0.10f, 0.55f, 0.25f}, 500, 420, 4.88f},
-    {"bus_5", "Escolar", 10.6f, 2.45f, 3.05f, 0.50f, 5.3f, 2.10f, 0.36f, 0.95f, 12500, 0.95f, 1.00f, 5.3f, 7.1f,
-     9.1f, 1.1f, 0.45f, false, {0.98f, 0.78f, 0.05f}, {0.08f, 0.08f, 0.08f}, 660, 560, 5.13f},
+const BusRow kRows[] = {
+    {"bus_0", 0.95f, 1.10f, 1.20f, 5.4f, 6.9f, 10.9f, 1.3f, 0.55f, false, {0.86f, 0.88f, 0.90f}, {0.05f, 0.35f, 0.75f}},
+    {"bus_1", 0.36f, 1.20f, 1.20f, 6.1f, 7.6f, 12.0f, 1.2f, 0.45f, false, {0.92f, 0.75f, 0.10f}, {0.15f, 0.15f, 0.18f}},
+    {"bus_2", 1.40f, 0.95f, 0.90f, 11.3f, 5.2f, 7.6f, 2.0f, 0.95f, false, {0.94f, 0.94f, 0.96f}, {0.75f, 0.08f, 0.10f}},
+    {"bus_3", 0.95f, 0.95f, 0.95f, 11.7f, 5.0f, 7.4f, 1.9f, 0.55f, true, {0.12f, 0.22f, 0.45f}, {0.95f, 0.75f, 0.10f}},
+    {"bus_4", 0.80f, 0.85f, 0.95f, 4.6f, 3.2f, 7.6f, 0.9f, 0.45f, false, {0.90f, 0.90f, 0.88f}, {0.10f, 0.55f, 0.25f}},
+    {"bus_5", 0.95f, 0.95f, 1.00f, 5.3f, 3.7f, 9.1f, 1.1f, 0.45f, false, {0.98f, 0.78f, 0.05f}, {0.08f, 0.08f, 0.08f}},
+};
+static_assert(std::size(kRows) == 6, "one row per bus of the fleet");
+
+/// One bus as the generator sees it: the fleet's figures and the body's row.
+struct Bus {
+  const busao::fleet::Bus& fleet;
+  const BusRow& row;
 };
 
 const Rgba kGlass{0.10f, 0.16f, 0.22f};
@@ -283,17 +281,44 @@ void write_model(const std::filesystem::path& file, std::vector<NodeDesc> nodes)
 
 // ---------------------------------------------------------------- the parts of a bus
 //
-// The template's root sits at the height of the axles, halfway between them: the
-// rigid body's centre of mass. `ground` is the ground's height in those axes.
+// The template's root is the rigid body's centre of mass, where the fleet's table
+// puts it: the axles' z are measured from it, and it stands `cg_height` above the
+// ground at gross weight. `g` is the ground's height in those axes.
 
 /// z of a point `from_front` metres behind the front bumper, in the root's axes.
-float z_at(const BusRow& b, float from_front) { return b.wheelbase / 2 + b.front_overhang - from_front; }
+float z_at(const busao::fleet::Bus& f, float from_front) { return f.axles[0].z + f.front_overhang - from_front; }
 
-void write_body(const BusRow& b, const std::filesystem::path& dir) {
-  const float g = -b.wheel_radius;
-  const float hw = b.width / 2;
-  const float zf = z_at(b, 0), zr = z_at(b, b.length);
-  const float bottom = g + b.clearance, top = g + b.height;
+/// Refuses a row whose doors or compartments would cut into a wheel: each spans
+/// [from, to] metres behind the front bumper, on the right-hand side.
+void check_openings(const Bus& bus) {
+  const busao::fleet::Bus& f = bus.fleet;
+  const BusRow& b = bus.row;
+  const struct {
+    const char* name;
+    float from, to;
+  } openings[] = {{"front door", 0.35f, 0.35f + b.front_door_width},
+                  {"middle door", b.middle_door_z - b.middle_door_width / 2, b.middle_door_z + b.middle_door_width / 2},
+                  {"luggage compartment 1", b.baga1_z - b.baga_width / 2, b.baga1_z + b.baga_width / 2},
+                  {"luggage compartment 2", b.baga2_z - b.baga_width / 2, b.baga2_z + b.baga_width / 2}};
+  for (const auto& o : openings) {
+    if (o.from < 0 || o.to > f.length)
+      throw std::runtime_error(std::string(b.file) + ": the " + o.name + " reaches past the body");
+    for (int a = 0; a < f.axle_count; ++a) {
+      const float axle = f.front_overhang + f.axles[0].z - f.axles[a].z;
+      if (o.to > axle - f.wheel_radius && o.from < axle + f.wheel_radius)
+        throw std::runtime_error(std::string(b.file) + ": the " + o.name + " cuts into the wheels of axle " +
+                                 std::to_string(a + 1));
+    }
+  }
+}
+
+void write_body(const Bus& bus, const std::filesystem::path& dir) {
+  const busao::fleet::Bus& f = bus.fleet;
+  const BusRow& b = bus.row;
+  const float g = -f.cg_height;
+  const float hw = f.width / 2;
+  const float zf = z_at(f, 0), zr = z_at(f, f.length);
+  const float bottom = g + f.floor_height, top = g + f.height;
   const float sill = g + (b.double_deck ? b.floor + 0.85f : std::max(b.floor + 0.75f, 1.45f));
   const float window_top = top - 0.28f;
 
@@ -305,7 +330,7 @@ void write_body(const BusRow& b, const std::filesystem::path& dir) {
   glass.box({-hw + 0.12f, g + b.floor + 0.25f, zf - 0.5f}, {hw - 0.12f, window_top, zf});
   glass.box({-hw + 0.25f, sill + 0.1f, zr}, {hw - 0.25f, window_top - 0.1f, zr + 0.4f});
   if (b.double_deck) {
-    const float upper_sill = g + b.height * 0.56f;
+    const float upper_sill = g + f.height * 0.56f;
     glass.box({-hw, upper_sill, zr + 0.4f}, {hw, window_top, zf - 0.3f});
   }
   Part stripe = part(b.stripe);
@@ -318,11 +343,11 @@ void write_body(const BusRow& b, const std::filesystem::path& dir) {
   const float front_door_z = zf - 0.35f;
   doorways.box({hw - 0.01f, g + b.floor - 0.4f, front_door_z - b.front_door_width},
                {hw + 0.004f, g + b.floor + 1.95f, front_door_z});
-  const float mid = z_at(b, b.middle_door_z);
+  const float mid = z_at(f, b.middle_door_z);
   doorways.box({hw - 0.01f, g + b.floor - 0.4f, mid - b.middle_door_width / 2},
                {hw + 0.004f, g + b.floor + 1.95f, mid + b.middle_door_width / 2});
   for (float from_front : {b.baga1_z, b.baga2_z}) {
-    const float z = z_at(b, from_front);
+    const float z = z_at(f, from_front);
     doorways.box({hw - 0.01f, bottom + 0.05f, z - b.baga_width / 2},
                  {hw + 0.004f, bottom + 0.05f + b.baga_height, z + b.baga_width / 2});
   }
@@ -473,71 +498,63 @@ Json moving_part(const std::string& id, const std::string& name, const std::stri
                                                                               {"model", asset(model)}}})}}})}};
 }
 
-Json write_template(const BusRow& b) {
+Json write_template(const Bus& bus) {
+  const busao::fleet::Bus& f = bus.fleet;
+  const BusRow& b = bus.row;
   const std::string models = std::string("models/") + b.file + "/";
-  const float g = -b.wheel_radius;
-  const float hw = b.width / 2;
-  const float zf = z_at(b, 0), zr = z_at(b, b.length);
-  const float bottom = g + b.clearance, top = g + b.height;
-  const float axle_f = b.wheelbase / 2, axle_r = -b.wheelbase / 2;
-  const float track = hw - 0.32f;
+  const float g = -f.cg_height;
+  const float hw = f.width / 2;
+  const float zf = z_at(f, 0), zr = z_at(f, f.length);
+  const float bottom = g + f.floor_height, top = g + f.height;
 
-  // Suspension: about 15 cm of static sag under the laden weight.
-  const float wheel_load = b.mass * 9.81f / 4;
-  const float sag = 0.15f, rest = 0.35f;
-  const float stiffness = std::round(wheel_load / sag / 100) * 100;
-  const float damping = std::round(0.3f * 2 * std::sqrt(stiffness * b.mass / 4) / 100) * 100;
-  const float connection_y = rest - sag;  // wheel centre at the root's height under load
-
+  // The physics wheels, axle by axle, left before right, where the fleet's table puts
+  // them; their springs, dampers, caps and grip are the table's too.
+  const char* const axle_ids[] = {"d", "t", "a"};  // dianteiro, traseiro, de apoio (the tag axle)
+  const char* const axle_names[] = {"Dianteira", "Traseira", "Apoio"};
   Json wheels = Json::array(), wheel_models = Json::array();
-  const struct {
-    const char* id;
-    const char* name;
-    float x, z;
-  } corners[] = {{"roda_de", "RodaDianteiraEsquerda", -track, axle_f},
-                 {"roda_dd", "RodaDianteiraDireita", track, axle_f},
-                 {"roda_te", "RodaTraseiraEsquerda", -track, axle_r},
-                 {"roda_td", "RodaTraseiraDireita", track, axle_r}};
+  Json steered = Json::array(), driven = Json::array(), other = Json::array();
   Json children = Json::array();
   children.push_back(Json{{"id", "carroceria"},
                           {"name", "Carroceria"},
                           {"components", Json::array({Json{{"type", "ModelInstance"},
                                                            {"model", asset(models + "carroceria.gltf")}}})}});
-  for (const auto& c : corners) {
-    children.push_back(Json{{"id", c.id},
-                            {"name", c.name},
-                            {"position", v3(c.x, connection_y, c.z)},
-                            {"components", Json::array({Json{{"type", "Wheel"},
-                                                             {"radius", b.wheel_radius},
-                                                             {"suspension_rest_length", rest},
-                                                             {"max_suspension_travel", 0.2},
-                                                             {"suspension_stiffness", stiffness},
-                                                             {"suspension_damping", damping},
-                                                             {"max_suspension_force", wheel_load * 4},
-                                                             {"friction", 1.0},
-                                                             {"roll_influence", 0.3}}})}});
-    const std::string model_id = std::string(c.id) + "_modelo";
-    children.push_back(Json{{"id", model_id},
-                            {"name", std::string("Modelo") + c.name},
-                            {"position", v3(c.x, 0, c.z)},
-                            {"components", Json::array({Json{{"type", "ModelInstance"},
-                                                             {"model", asset(models + "roda.gltf")}}})}});
-    wheels.push_back(ref(c.id));
-    wheel_models.push_back(ref(model_id));
+  for (int a = 0; a < f.axle_count; ++a) {
+    const busao::fleet::Axle& axle = f.axles[static_cast<std::size_t>(a)];
+    Json fields = Json::parse(busao::fleet::wheel_fields(f, a).dump());
+    for (const auto& [side, side_id, side_name] :
+         {std::tuple{-1.0f, "e", "Esquerda"}, std::tuple{1.0f, "d", "Direita"}}) {
+      const std::string id = std::string("roda_") + axle_ids[a] + side_id;
+      const std::string name = std::string("Roda") + axle_names[a] + side_name;
+      const float x = side * axle.track / 2;
+      Json wheel{{"type", "Wheel"}};
+      wheel.update(fields);
+      children.push_back(Json{{"id", id},
+                              {"name", name},
+                              {"position", v3(x, f.mount_y(), axle.z)},
+                              {"components", Json::array({wheel})}});
+      const std::string model_id = id + "_modelo";
+      children.push_back(Json{{"id", model_id},
+                              {"name", "Modelo" + name},
+                              {"position", v3(x, g + f.wheel_radius, axle.z)},
+                              {"components", Json::array({Json{{"type", "ModelInstance"},
+                                                               {"model", asset(models + "roda.gltf")}}})}});
+      wheels.push_back(ref(id));
+      wheel_models.push_back(ref(model_id));
+      (axle.steered ? steered : axle.driven ? driven : other).push_back(ref(id));
+    }
   }
-
   // Doors swing out about their front edges, compartments up about their top edges.
   const float door_bottom = g + b.floor - 0.4f;
   children.push_back(moving_part("porta_frente", "PortaFrente", "AbrirPortaM", {hw + 0.005f, door_bottom, zf - 0.35f},
                                  models + "porta_frente.gltf", "y", -100, 0.9f));
-  const float mid = z_at(b, b.middle_door_z);
+  const float mid = z_at(f, b.middle_door_z);
   children.push_back(moving_part("porta_meio", "PortaMeio", "AbrirPortaP",
                                  {hw + 0.005f, door_bottom, mid + b.middle_door_width / 2}, models + "porta_meio.gltf",
                                  "y", -100, 0.9f));
   const float hatch_top = bottom + 0.05f + b.baga_height;
-  children.push_back(moving_part("bagageiro_1", "Bagageiro1", "AbrirBaga1", {hw + 0.005f, hatch_top, z_at(b, b.baga1_z)},
+  children.push_back(moving_part("bagageiro_1", "Bagageiro1", "AbrirBaga1", {hw + 0.005f, hatch_top, z_at(f, b.baga1_z)},
                                  models + "bagageiro_1.gltf", "z", 75, 1.2f));
-  children.push_back(moving_part("bagageiro_2", "Bagageiro2", "AbrirBaga2", {hw + 0.005f, hatch_top, z_at(b, b.baga2_z)},
+  children.push_back(moving_part("bagageiro_2", "Bagageiro2", "AbrirBaga2", {hw + 0.005f, hatch_top, z_at(f, b.baga2_z)},
                                  models + "bagageiro_2.gltf", "z", 75, 1.2f));
 
   // Lamps. Front lamps look along +z, rear ones along -z.
@@ -588,14 +605,14 @@ Json write_template(const BusRow& b) {
   // aisle strip, the air conditioning's lamp and the roof's marker lamps.
   children.push_back(lamp_group("letreiro", "Letreiro",
                                 Json::array({lamp("letreiro_painel", "Painel", {0, top - 0.2f, zf + 0.01f},
-                                                  {b.width * 0.7f, 0.22f, 0.03f}, "materials/lamp_sign.json",
+                                                  {f.width * 0.7f, 0.22f, 0.03f}, "materials/lamp_sign.json",
                                                   Json())})));
   children.push_back(lamp_group("radio_painel", "RadioPainel",
                                 Json::array({lamp("radio_display", "Display", {-hw + 0.9f, g + b.floor + 0.9f, zf - 0.6f},
                                                   {0.18f, 0.05f, 0.02f}, "materials/lamp_sign.json", Json())})));
   children.push_back(lamp_group("luzes_corredor", "LuzesCorredor",
                                 Json::array({lamp("corredor", "Faixa", {0, g + b.floor + 0.02f, (zf + zr) / 2},
-                                                  {0.05f, 0.02f, b.length - 3}, "materials/lamp_cabin.json",
+                                                  {0.05f, 0.02f, f.length - 3}, "materials/lamp_cabin.json",
                                                   point(4, 0.5f, warm))})));
   children.push_back(lamp_group("ar_condicionado", "ArCondicionado",
                                 Json::array({lamp("ar_lampada", "Lampada", {-hw + 1.1f, g + b.floor + 0.9f, zf - 0.6f},
@@ -623,13 +640,15 @@ Json write_template(const BusRow& b) {
   children.push_back(camera_rig::rig({hw, g + b.floor, top, zf, zr}, "onibus"));
 
   Json components = Json::array();
-  components.push_back(Json{{"type", "RigidBody"}, {"mass", b.mass}, {"angular_damping", 0.1}});
+  // The body is laden: the fleet's figures (the springs' sag, the ride height) are
+  // set at gross weight, and so is what the driving benchmark holds the bus to.
+  components.push_back(Json{{"type", "RigidBody"}, {"mass", f.gross_mass_kg}, {"angular_damping", 0.1}});
   components.push_back(Json{{"type", "BoxCollider"},
-                            {"size", v3(b.width, top - bottom, b.length)},
+                            {"size", v3(f.width, top - bottom, f.length)},
                             {"center", v3(0, (top + bottom) / 2, (zf + zr) / 2)}});
   components.push_back(Json{{"type", "controlarcarro"},
                             {"rigidbody", ref("onibus")},
-                            {"pesoCarro", b.mass},
+                            {"pesoCarro", f.gross_mass_kg},
                             {"tracao", "Trazeira"},
                             {"wc_rodas", wheels},
                             {"rodas", wheel_models}});
@@ -653,19 +672,14 @@ Json write_template(const BusRow& b) {
                               {"_animator", Json{{"ref", id}, {"component", "Animator"}}},
                               {"_audioSource", Json{{"ref", id}, {"component", "AudioPlayer"}}}});
   // The driving physics: engine, gearbox, brakes and steering on the wheels above.
-  const float brake_scale = b.mass / 16500.0f;
-  components.push_back(Json{
-      {"type", "BusDrive"},
-      {"engine", {{"peak_torque_nm", b.peak_torque_nm}, {"rated_torque_nm", b.rated_torque_nm}}},
-      {"gearbox", {{"final_drive", b.final_drive}}},
-      {"brakes",
-       {{"steered_torque_nm", std::round(9000 * brake_scale)}, {"driven_torque_nm", std::round(13000 * brake_scale)},
-        {"parking_torque_nm", std::round(20000 * brake_scale)}}},
-      {"resistance", {{"frontal_area_m2", std::round(b.width * b.height * 0.9f * 10) / 10}}},
-      {"steered_wheels", Json::array({ref("roda_de"), ref("roda_dd")})},
-      {"driven_wheels", Json::array({ref("roda_te"), ref("roda_td")})},
-      {"engine_sound", Json{{"ref", "som_motor"}, {"component", "AudioPlayer"}}},
-      {"horn_sound", Json{{"ref", "buzina"}, {"component", "AudioPlayer"}}}});
+  Json drive{{"type", "BusDrive"}};
+  drive.update(Json::parse(busao::fleet::bus_drive_fields(f).dump()));
+  drive["steered_wheels"] = steered;
+  drive["driven_wheels"] = driven;
+  if (!other.empty()) drive["other_wheels"] = other;
+  drive["engine_sound"] = Json{{"ref", "som_motor"}, {"component", "AudioPlayer"}};
+  drive["horn_sound"] = Json{{"ref", "buzina"}, {"component", "AudioPlayer"}};
+  components.push_back(drive);
 
   Json root{{"id", "onibus"},
             {"name", "Onibus"},
@@ -682,20 +696,22 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argc > 1 ? argv[1] : BUSAO_SOURCE_ASSETS;
   try {
     write_lamp(root / "models" / "lamp.gltf");
-    int index = 0;
-    for (const BusRow& b : kBuses) {
+    for (std::size_t index = 0; index < std::size(kRows); ++index) {
+      const Bus bus{busao::fleet::buses()[index], kRows[index]};
+      const busao::fleet::Bus& f = bus.fleet;
+      const BusRow& b = bus.row;
+      check_openings(bus);
       const auto dir = root / "models" / b.file;
-      write_body(b, dir);
+      write_body(bus, dir);
       const float door_height = 1.95f + 0.4f;
       write_door(dir / "porta_frente.gltf", "PortaFrente", b.front_door_width, door_height, b.paint);
       write_door(dir / "porta_meio.gltf", "PortaMeio", b.middle_door_width, door_height, b.paint);
       write_hatch(dir / "bagageiro_1.gltf", "Bagageiro1", b.baga_width, b.baga_height, b.paint);
       write_hatch(dir / "bagageiro_2.gltf", "Bagageiro2", b.baga_width, b.baga_height, b.paint);
-      write_wheel(dir / "roda.gltf", b.wheel_radius);
-      write_file(root / "templates" / (std::string(b.file) + ".json"), write_template(b));
-      std::cout << "carousel " << index << ": " << b.file << " (" << b.display << ", " << b.mass << " kg, "
-                << b.length << " m)\n";
-      ++index;
+      write_wheel(dir / "roda.gltf", f.wheel_radius);
+      write_file(root / "templates" / (std::string(b.file) + ".json"), write_template(bus));
+      std::cout << "carousel " << index << ": " << b.file << " (" << f.label << ", " << f.gross_mass_kg << " kg, "
+                << f.length << " m)\n";
     }
   } catch (const std::exception& e) {
     std::cerr << "busao_make_buses: " << e.what() << "\n";

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/camera.hpp"
 #include "engine/render/headless_backend.hpp"
@@ -18,8 +19,17 @@ class HeadlessBackend : public RenderBackend {
   }
 
   bool read_pixels(const Renderer&, PixelRect rect, std::uint8_t* out) const override {
+    const std::size_t total = static_cast<std::size_t>(std::max(rect.width, 0)) * std::max(rect.height, 0) * 4;
+    if (total == 0) return false;
     const std::uint8_t px[4] = {byte(last_clear_.r), byte(last_clear_.g), byte(last_clear_.b), 255};
-    for (int i = 0; i < rect.width * rect.height; ++i) std::copy(px, px + 4, out + static_cast<std::ptrdiff_t>(i) * 4);
+    std::memcpy(out, px, 4);
+    // Doubling copies: a mirror reads a whole screen every frame, and a pixel-by-pixel
+    // loop made that the slowest thing in a debug run.
+    for (std::size_t filled = 4; filled < total;) {
+      const std::size_t n = std::min(filled, total - filled);
+      std::memcpy(out + filled, out, n);
+      filled += n;
+    }
     return false;
   }
 

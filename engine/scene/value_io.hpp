@@ -48,6 +48,15 @@ Json write_value(const Bindings& v);
 /// Finds the component named `type_name` (or any T) on `object`; null if none.
 Component* find_component_by_name(SceneObject& object, const std::string& type_name, const LoadContext& cx);
 
+// Settings records are declared before the list and reference overloads so that a list
+// of records of any namespace finds them.
+template <class S>
+  requires boost::describe::has_describe_members<S>::value && (!std::is_base_of_v<Component, S>)
+void read_value(const Json& j, S& out, const LoadContext& cx);
+template <class S>
+  requires boost::describe::has_describe_members<S>::value && (!std::is_base_of_v<Component, S>)
+Json write_value(const S& v);
+
 template <class E>
   requires boost::describe::has_describe_enumerators<E>::value
 void read_value(const Json& j, E& out, const LoadContext& cx) {
@@ -149,10 +158,6 @@ Json write_value(const Asset<A>& v) {
   return v.ptr ? Json(v.path) : Json(nullptr);
 }
 
-/// Fields of a described struct (a settings record), by name; unknown names fail.
-template <class S>
-  requires boost::describe::has_describe_members<S>::value && (!std::is_base_of_v<Component, S>)
-void read_value(const Json& j, S& out, const LoadContext& cx);
 
 template <class S>
   requires boost::describe::has_describe_members<S>::value && (!std::is_base_of_v<Component, S>)

@@ -10,7 +10,7 @@
 #include "engine/input/keys.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/value_io.hpp"
-#include "game/cameras/key_field.hpp"
+#include "engine/input/key_field.hpp"
 
 namespace busao {
 
@@ -35,11 +35,6 @@ struct TipoDeCam {
   float volume = 1.0f;                                    ///< master volume while shown, 0..1
 };
 BOOST_DESCRIBE_STRUCT(TipoDeCam, (), (_camera, TipoDeRotacao, volume))
-
-/// Writes an entry for the trace and the inspector. The engine's writer for lists
-/// cannot see its writer for records, which it declares later, when the record lives
-/// outside the engine's namespace; found here by argument lookup it hands back to it.
-inline motor::Json write_value(const TipoDeCam& entrada) { return motor::write_value<TipoDeCam>(entrada); }
 
 /// Orbit settings of modes 3 and 6.
 struct ConfigsCameraOrbital {

@@ -4,15 +4,8 @@
 // own state.
 #include <string>
 
-#include "engine/input/keys.hpp"
-#include "engine/scene/value_io.hpp"
+#include "engine/input/key_field.hpp"
 #include "game/vehicle/moving_part.hpp"
-
-namespace motor {
-/// A key field is written by the key's name: "7", "K", "Space" (see keys.hpp).
-void read_value(const Json& j, Key& out, const LoadContext& cx);
-Json write_value(Key key);
-}  // namespace motor
 
 namespace busao {
 

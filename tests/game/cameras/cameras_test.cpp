@@ -48,7 +48,7 @@ TEST_F(RigTest, TheKeyStepsThroughTheEntriesAndWraps) {
   };
   for (const auto& c : cases) {
     engine.world.clear();
-    std::vector<CamSpec> cams;
+    std::vector<CamSetup> cams;
     for (const auto& id : c.ids) cams.push_back({id, "parada"});
     load(cams);
     frames(1);
@@ -100,7 +100,7 @@ TEST_F(RigTest, TheOnScreenButtonStepsLikeTheKeySoEveryCameraIsReachableByTouch)
 }
 
 TEST_F(RigTest, MarkersAreNamedByTheEntrysIndex) {
-  std::vector<CamSpec> cams;
+  std::vector<CamSetup> cams;
   for (int i = 0; i < 11; ++i) cams.push_back({"c" + std::to_string(i), "parada"});
   cams[4].mode = "SeguirPlayer";
   cams[10].mode = "paradaRetilinea";
@@ -141,7 +141,7 @@ TEST_F(RigTest, TheVehicleMovesToLayerTwoOnlyForChaseAndOrbitModes) {
   const std::string parts = R"({ "id": "porta", "layer": 5, "active": false, "children": [ { "id": "vidro", "layer": 7 } ] },)";
   for (const auto& c : cases) {
     engine.world.clear();
-    std::vector<CamSpec> cams;
+    std::vector<CamSetup> cams;
     for (std::size_t i = 0; i < c.modes.size(); ++i) cams.push_back({"c" + std::to_string(i), c.modes[i]});
     load(cams, "", R"({ "id": "longe", "layer": 4 },)", parts);
     SCOPED_TRACE(c.modes.back());

@@ -37,7 +37,7 @@ struct ScriptedInput : motor::InputBackend {
 };
 
 /// One camera of the rig.
-struct CamSpec {
+struct CamSetup {
   std::string id;
   std::string mode = "OlharParaOPlayer";
   motor::Vec3 position{0, 0, 0};
@@ -68,7 +68,7 @@ class RigFixture : public ::testing::Test {
     o << "[" << v.x << ", " << v.y << ", " << v.z << "]";
     return o.str();
   }
-  static std::string camera_object(const CamSpec& c) {
+  static std::string camera_object(const CamSetup& c) {
     return R"({ "id": ")" + c.id + R"(", "name": ")" + c.id + R"(", "position": )" + vec(c.position) +
            R"(, "rotation": )" + vec(c.rotation) + R"(, "components": [ )" + c.extra +
            c.camera + " ] }";
@@ -77,11 +77,11 @@ class RigFixture : public ::testing::Test {
   /// Loads the vehicle with a rig of `cams`; `settings` is the JSON of
   /// ConfiguracoesCameras ("" for the defaults); `extra` more root objects, each
   /// followed by a comma; `vehicle_children` more children of the vehicle, likewise.
-  void load(const std::vector<CamSpec>& cams, const std::string& settings = "", const std::string& extra = "",
+  void load(const std::vector<CamSetup>& cams, const std::string& settings = "", const std::string& extra = "",
             const std::string& vehicle_children = "") {
     std::string entries, on_vehicle, roots;
     for (std::size_t i = 0; i < cams.size(); ++i) {
-      const CamSpec& c = cams[i];
+      const CamSetup& c = cams[i];
       std::ostringstream e;
       e << (i ? ", " : "") << R"({ "TipoDeRotacao": ")" << c.mode << R"(", "volume": )" << c.volume;
       if (c.has_camera) e << R"(, "_camera": { "ref": ")" << c.id << R"(" })";

@@ -18,6 +18,7 @@
 #include "game/vehicle/controlarcarro.hpp"
 #include "game/vehicle/luzes.hpp"
 #include "tests/game/vehicle/vehicle_fixture.hpp"
+#include "tools/bus_fleet.hpp"
 
 namespace busao::testing {
 namespace {
@@ -37,12 +38,15 @@ class BusTemplates : public ::testing::Test {
   }
   ~BusTemplates() override { engine.input.set_backend(nullptr); }
 
-  /// Flat ground and bus N standing on it.
+  /// Flat ground and bus N on it, its wheels just touching at their rest length.
   void load_bus(int n) {
+    const fleet::Bus& figures = fleet::buses()[static_cast<std::size_t>(n)];
+    const float ride = figures.cg_height + figures.static_sag + 0.01f;
     scene_.write("scenes/onibus.json", R"({ "objects": [
         { "id": "chao", "name": "Chao", "position": [0, -0.5, 0],
           "components": [ { "type": "BoxCollider", "size": [400, 1, 400] } ] },
-        { "id": "bus", "template": "bus_)" + std::to_string(n) + R"(", "position": [0, 0.6, 0] } ] })");
+        { "id": "bus", "template": "bus_)" + std::to_string(n) + R"(", "position": [0, )" + std::to_string(ride) +
+                                                 R"(, 0] } ] })");
     engine.scenes.load_now((scene_.root() / "scenes/onibus.json").string());
     // The body's behaviour needs no camera, and each mirror reads its picture back
     // every frame, which costs far more than the rest of these tests.
@@ -128,8 +132,9 @@ TEST_F(BusTemplates, EachBusIsThePlayersVehicleWithItsOwnMassAndSize) {
     masses.insert(player->get_component<motor::RigidBody>()->mass);
     const auto* drive = player->get_component<controlarcarro>();
     ASSERT_NE(drive, nullptr);
-    EXPECT_EQ(drive->wc_rodas.size(), 4u);
-    EXPECT_EQ(drive->rodas.size(), 4u);
+    const std::size_t wheel_count = 2 * static_cast<std::size_t>(fleet::buses()[static_cast<std::size_t>(n)].axle_count);
+    EXPECT_EQ(drive->wc_rodas.size(), wheel_count) << "bus " << n;
+    EXPECT_EQ(drive->rodas.size(), wheel_count) << "bus " << n;
     EXPECT_EQ(player->get_component<motor::RigidBody>()->mass, drive->pesoCarro) << "bus " << n;
     for (const char* type : {"Luzes", "LIGHTLUZALTA", "radio", "AR", "AbrirPortaM", "AbrirPortaP", "AbrirBaga1",
                              "AbrirBaga2", "BusDrive"}) {

@@ -1,4 +1,6 @@
-#include "game/vehicle/abrir_fechar.hpp"
+#include "engine/input/key_field.hpp"
+
+#include <string>
 
 namespace motor {
 
