@@ -1,9 +1,9 @@
 #pragma once
 // The six buses of the start menu's carousel (index 0..5) as figures: size, masses,
 // axles, tyres, suspension and the whole driveline. The vehicle templates take their
-// BusDrive, RigidBody and Wheel fields from here (bus_drive_fields / wheel_fields
-// write them as scene-file JSON), and the driving benchmark builds the same buses,
-// so what is measured is what is played.
+// size, mass, wheel positions, BusDrive and Wheel fields from here (tools/make_buses.cpp;
+// bus_drive_fields / wheel_fields write them as scene-file JSON), and the driving
+// benchmark drives those templates, so what is measured is what is played.
 //
 // Axle positions are from the centre of mass (+z forward), which sits at the body
 // object's origin; heights are from the ground with the bus standing at gross weight.

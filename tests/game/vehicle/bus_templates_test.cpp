@@ -164,6 +164,10 @@ TEST_F(BusTemplates, EachBusSettlesOnItsWheelsAndTheWheelModelsFollow) {
           << "bus " << n << " wheel model " << i;
     }
     EXPECT_LT(glm::length(bus().get_component<motor::RigidBody>()->velocity()), 0.05f) << "bus " << n << " at rest";
+    // The driving figures were measured with the centre of mass at this height: a
+    // template whose wheels or springs drifted from the fleet's would stand elsewhere.
+    EXPECT_NEAR(bus().node().position().y, fleet::buses()[static_cast<std::size_t>(n)].cg_height, 0.02f)
+        << "bus " << n << " stands at its laden ride height";
   }
 }
 
@@ -237,7 +241,7 @@ TEST_F(BusTemplates, TheTestTrackPlacesTheBusTheCommandLineChose) {
     engine.scenes.load_now("test_track");
     EXPECT_EQ(engine.world.find_all_with_tag("Player").size(), 1u) << "--bus " << n;
     EXPECT_NE(engine.world.find("CarroDeTrafego"), nullptr);
-    EXPECT_EQ(engine.world.find_all_with_tag("Player").front()->node().position().y, 0.6f);
+    EXPECT_EQ(engine.world.find_all_with_tag("Player").front()->node().position().y, 1.8f);
     lengths.insert(length_of_player());
   }
   EXPECT_EQ(lengths.size(), 3u) << "the scene's own bus 0, then buses 4 and 2";
