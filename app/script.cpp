@@ -126,10 +126,10 @@ void Script::run(const Action& a, motor::Input& input) {
   if (b.contains("quit")) engine_->world.request_quit();
 }
 
-void Script::call(const nlohmann::json& spec, int line) {
-  const std::string object_name = spec.value("object", "");
-  const std::string type = spec.value("component", "");
-  const std::string operation = spec.value("operation", "");
+void Script::call(const nlohmann::json& call_desc, int line) {
+  const std::string object_name = call_desc.value("object", "");
+  const std::string type = call_desc.value("component", "");
+  const std::string operation = call_desc.value("operation", "");
   motor::SceneObject* object = engine_->world.find(object_name);
   if (!object) return error(line, "no active object named \"" + object_name + "\"");
   const motor::CatalogEntry* entry = engine_->catalog.find(type);
@@ -151,7 +151,7 @@ void Script::call(const nlohmann::json& spec, int line) {
     cx.ids = &ids;
     cx.deferred = &deferred;
     try {
-      const nlohmann::json* arg = spec.contains("arg") ? &spec["arg"] : nullptr;
+      const nlohmann::json* arg = call_desc.contains("arg") ? &call_desc["arg"] : nullptr;
       auto invoke = op->bind(*c, arg, cx);
       for (std::size_t i = 0; i < deferred.size(); ++i) deferred[i]();
       invoke();

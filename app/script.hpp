@@ -45,7 +45,7 @@ class Script : public motor::InputBackend {
     nlohmann::json body;
   };
   void run(const Action& action, motor::Input& input);
-  void call(const nlohmann::json& spec, int line);
+  void call(const nlohmann::json& call_desc, int line);
   void error(int line, const std::string& what);
 
   std::string file_;

@@ -164,18 +164,18 @@ void SceneBuilder::read_components(const Json& list, SceneObject& object, LoadCo
     cx.field = "components";
     cx.fail("expected a list of components, got " + json_kind(list));
   }
-  for (const Json& spec : list) {
+  for (const Json& desc : list) {
     cx.component.clear();
     cx.field.clear();
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
       cx.fail("a component needs \"type\": its type name");
-    const std::string type = spec["type"].get<std::string>();
+    const std::string type = desc["type"].get<std::string>();
     cx.component = type;
     const CatalogEntry* entry = catalog_.find(type);
     if (!entry) cx.fail("unknown component type \"" + type + "\"");
     if (!entry->type->create) cx.fail("component type \"" + type + "\" cannot be made from a scene");
     Component& c = object.attach(entry->type->create(), *entry->type);
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
       if (it.key() == "type") continue;
       cx.field = it.key();
       if (it.key() == "enabled") {

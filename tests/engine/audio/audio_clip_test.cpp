@@ -69,9 +69,9 @@ std::vector<std::uint8_t> make_wav(const WavSpec& w) {
   return {file.begin(), file.end()};
 }
 
-/// A well-formed spec changed by `edit`.
+/// A well-formed header changed by `edit`.
 template <class Edit>
-WavSpec spec(Edit edit) {
+WavSpec header(Edit edit) {
   WavSpec w;
   edit(w);
   return w;
@@ -102,7 +102,7 @@ TEST(WavDecoding, GeneratedSoundsHaveTheirLengths) {
 
 TEST(WavDecoding, SampleLayouts) {
   // 8-bit samples are unsigned around 128; stereo keeps left and right interleaved.
-  auto clip = motor::decode_wav(make_wav(spec([](WavSpec& w) {
+  auto clip = motor::decode_wav(make_wav(header([](WavSpec& w) {
     w.channels = 2;
     w.rate = 11025;
     w.bits = 8;
@@ -114,7 +114,7 @@ TEST(WavDecoding, SampleLayouts) {
   EXPECT_DOUBLE_EQ(clip.length_seconds(), 2.0 / 11025);
 
   // Chunks the decoder does not know are skipped, odd-sized ones with their pad byte.
-  clip = motor::decode_wav(make_wav(spec([](WavSpec& w) {
+  clip = motor::decode_wav(make_wav(header([](WavSpec& w) {
     w.data = samples16({1, -2, 32767});
     w.before_data = chunk("LIST", "odd");
   })));
@@ -122,7 +122,7 @@ TEST(WavDecoding, SampleLayouts) {
   EXPECT_DOUBLE_EQ(clip.length_seconds(), 3.0 / 8000);
 
   // A data size left too large by a writer that was cut off: what is there is read.
-  auto cut = make_wav(spec([](WavSpec& w) { w.data = samples16({5, 6, 7, 8}); }));
+  auto cut = make_wav(header([](WavSpec& w) { w.data = samples16({5, 6, 7, 8}); }));
   cut.resize(cut.size() - 3);  // half of the third sample is left: it is dropped
   EXPECT_EQ(motor::decode_wav(cut).samples, (std::vector<std::int16_t>{5, 6}));
 }
@@ -139,18 +139,18 @@ TEST(WavDecoding, BrokenFilesSayWhatIsWrong) {
   } cases[] = {
       {"empty", {}, "not a WAV file"},
       {"not RIFF", not_riff, "not a WAV file"},
-      {"float samples", make_wav(spec([](WavSpec& w) {
+      {"float samples", make_wav(header([](WavSpec& w) {
          w.format = 3;
          w.bits = 32;
        })),
        "sample format 3 is not PCM"},
-      {"24-bit", make_wav(spec([](WavSpec& w) { w.bits = 24; })), "24-bit samples"},
-      {"surround", make_wav(spec([](WavSpec& w) { w.channels = 6; })), "6 channels"},
-      {"zero rate", make_wav(spec([](WavSpec& w) { w.rate = 0; })), "sample rate 0"},
-      {"bad block size", make_wav(spec([](WavSpec& w) { w.block_align = 3; })), "block size 3"},
-      {"no fmt", make_wav(spec([](WavSpec& w) { w.with_fmt = false; })),
+      {"24-bit", make_wav(header([](WavSpec& w) { w.bits = 24; })), "24-bit samples"},
+      {"surround", make_wav(header([](WavSpec& w) { w.channels = 6; })), "6 channels"},
+      {"zero rate", make_wav(header([](WavSpec& w) { w.rate = 0; })), "sample rate 0"},
+      {"bad block size", make_wav(header([](WavSpec& w) { w.block_align = 3; })), "block size 3"},
+      {"no fmt", make_wav(header([](WavSpec& w) { w.with_fmt = false; })),
        "\"data\" chunk has no \"fmt \" chunk before it"},
-      {"data before fmt", make_wav(spec([](WavSpec& w) { w.fmt_first = false; })), "no \"fmt \" chunk before it"},
+      {"data before fmt", make_wav(header([](WavSpec& w) { w.fmt_first = false; })), "no \"fmt \" chunk before it"},
       {"fmt cut off", fmt_past_end, "runs past the end"},
   };
   for (const auto& c : cases) {
@@ -166,7 +166,7 @@ TEST(WavDecoding, BrokenFilesSayWhatIsWrong) {
 
 TEST(WavDecoding, TheAssetLoaderNamesTheFile) {
   TempAssets assets;
-  const auto good = make_wav(spec([](WavSpec& w) { w.data = samples16({0, 0}); }));
+  const auto good = make_wav(header([](WavSpec& w) { w.data = samples16({0, 0}); }));
   assets.write("sounds/ok.wav", std::string(good.begin(), good.end()));
   assets.write("sounds/broken.wav", "RIFF\x04\0\0\0WAVX");
   motor::AssetStore store(assets.root());
