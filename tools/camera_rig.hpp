@@ -17,6 +17,7 @@
 // Mirrors: each mirror camera draws the whole screen before the shown camera covers
 // it (depths −3..−1, the shown camera 0, the minimap 10), and its glass is a plane
 // turned so that the driver sees its back-to-front picture the way a mirror shows it.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -33,6 +34,7 @@ struct Body {
   float roof;
   float front;  ///< z of the front bumper
   float rear;   ///< z of the rear bumper
+  float windscreen_top;  ///< height of the top of the glass the driver looks ahead through
 };
 
 inline Json v3(float x, float y, float z) {
@@ -40,8 +42,9 @@ inline Json v3(float x, float y, float z) {
   return Json::array({r(x), r(y), r(z)});
 }
 
-inline Json camera(const std::string& id, const std::string& name, Json position, Json rotation, Json extra = Json()) {
-  Json cam{{"type", "Camera"}, {"field_of_view", 60}, {"near_clip", 0.1}, {"far_clip", 1500}, {"is_main", true}};
+inline Json camera(const std::string& id, const std::string& name, Json position, Json rotation, Json extra = Json(),
+                   float field_of_view = 60) {
+  Json cam{{"type", "Camera"}, {"field_of_view", field_of_view}, {"near_clip", 0.1}, {"far_clip", 1500}, {"is_main", true}};
   Json components = Json::array({cam});
   if (!extra.is_null()) components.push_back(extra);
   return Json{{"id", id}, {"name", name}, {"position", position}, {"rotation", rotation}, {"components", components}};
@@ -71,7 +74,18 @@ inline Json mirror(const std::string& id, const std::string& name, float x, floa
            {"components", Json::array({Json{{"type", "Camera"}, {"depth", depth}, {"field_of_view", 35},
                                             {"near_clip", 0.1}, {"far_clip", 400}},
                                        Json{{"type", "Espelho"}, {"display", Json{{"ref", id + "_vidro"}, {"component", "MeshRenderer"}}}}})}};
-  Json housing{{"id", id + "_caixa"}, {"name", "Caixa"}, {"rotation", v3(pitch, yaw, 0)}, {"children", Json::array({glass})}};
+  // The housing's dark back, just behind the glass, so the mirror shows from outside too.
+  Json back{{"id", id + "_carcaca"},
+            {"name", "Carcaca"},
+            {"position", v3(0, 0, 0.035f)},
+            {"scale", v3(width + 0.04f, height + 0.04f, 0.06f)},
+            {"components", Json::array({Json{{"type", "MeshHolder"}, {"primitive", "box"}},
+                                        Json{{"type", "MeshRenderer"},
+                                             {"materials", Json::array({Json{{"asset", "materials/pneu.json"}}})}}})}};
+  Json housing{{"id", id + "_caixa"},
+               {"name", "Caixa"},
+               {"rotation", v3(pitch, yaw, 0)},
+               {"children", Json::array({glass, back})}};
   return Json{{"id", id}, {"name", name}, {"position", v3(x, y, z)}, {"children", Json::array({housing, cam})}};
 }
 
@@ -86,7 +100,9 @@ inline Json rig(const Body& b, const std::string& root_id) {
   Json cameras = Json::array({
       camera("cam_seguir", "CameraSeguir", v3(0, b.roof + 1.8f, b.rear - 8), v3(10, 0, 0)),
       camera("cam_orbital_segue", "CameraOrbitalQueSegue", v3(0, b.roof + 2.5f, b.rear - 11), v3(12, 0, 0)),
-      camera("cam_cabine", "CameraCabine", v3(eye_x, eye_y, eye_z), v3(6, 0, 0)),
+      // Turned a little to the right and a little wider than the others, so that at
+      // rest the driver has the road ahead and all three mirrors in view.
+      camera("cam_cabine", "CameraCabine", v3(eye_x, eye_y, eye_z), v3(3, 8, 0), Json(), 65),
       camera("cam_passageiro", "CameraPassageiro", v3(hw - 0.55f, b.floor + 1.2f, b.rear + length * 0.45f),
              v3(4, 35, 0)),
       camera("cam_orbital", "CameraOrbital", v3(0, b.roof + 4, b.rear - 14), v3(15, 0, 0)),
@@ -99,14 +115,19 @@ inline Json rig(const Body& b, const std::string& root_id) {
                               entry("cam_orbital", "orbital", 1.0f), entry("cam_frente", "paradaRetilinea", 1.0f),
                               entry("cam_estrada", "OlharParaOPlayer", 0.6f)});
   Json children = cameras;
-  const float mirror_y = b.floor + 1.75f;
-  // The driver's side (left) and the right-hand rear-view mirrors, out from the front
-  // corners, and the door mirror above the front door looking down at it.
-  children.push_back(mirror("espelho_esquerdo", "EspelhoEsquerdo", -hw - 0.3f, mirror_y, b.front - 0.2f, eye_x, eye_y,
+  // The driver's side (left) and the right-hand rear-view mirrors on arms ahead of
+  // the windscreen's corners, and the door mirror ahead of the windscreen's right-hand
+  // top, looking down at the front door. Each is low enough to be seen through the glass from the driver's seat:
+  // the left one through the driver's window, the other two through the windscreen.
+  // Near the driver's eye height, clear of the minimap and the camera button in the
+  // screen's top-right corner.
+  const float mirror_y = std::min(b.floor + 1.25f, b.windscreen_top - 0.1f);
+  const float door_mirror_y = std::min({b.roof - 0.35f, b.floor + 1.6f, b.windscreen_top - 0.1f});
+  children.push_back(mirror("espelho_esquerdo", "EspelhoEsquerdo", -hw - 0.25f, mirror_y, b.front + 0.25f, eye_x, eye_y,
                             eye_z, 0.24f, 0.135f, v3(2, 188, 0), -3));
-  children.push_back(mirror("espelho_direito", "EspelhoDireito", hw + 0.3f, mirror_y, b.front - 0.2f, eye_x, eye_y,
+  children.push_back(mirror("espelho_direito", "EspelhoDireito", hw + 0.2f, mirror_y, b.front + 0.35f, eye_x, eye_y,
                             eye_z, 0.24f, 0.135f, v3(2, 172, 0), -2));
-  children.push_back(mirror("espelho_porta", "EspelhoPorta", hw + 0.15f, b.roof - 0.35f, b.front + 0.1f, eye_x, eye_y,
+  children.push_back(mirror("espelho_porta", "EspelhoPorta", hw - 0.05f, door_mirror_y, b.front + 0.3f, eye_x, eye_y,
                             eye_z, 0.2f, 0.1125f, v3(50, 195, 0), -1));
   children.push_back(Json{
       {"id", "minimapa"},

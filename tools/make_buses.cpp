@@ -12,11 +12,15 @@
 // compartments, wheel) because each is an object of its own in the template: the
 // door's object carries the animation controller that swings it and the audio
 // player that hisses, the wheel's object is placed on its physics wheel each frame.
-// Inside each file the pieces are separate named nodes (the body's shell, glass,
-// bumpers, the interior with the driver's seat and steering wheel, ...).
+// Inside each file the pieces are separate named nodes (the body's shell, bumpers,
+// the interior with the driver's seat and steering wheel, ...). Glass is a file of
+// its own (vidros.gltf, porta_*_vidro.gltf): the template draws it with the
+// see-through, double-sided materials/vidro_onibus.json, so that the driver sees
+// out and passers-by see in.
 //
 // Axes are the game's: +x right, +y up, +z forward, metres. glTF's +x is our -x, so
 // positions are mirrored on the way out (and the winding turned to match).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -312,67 +316,274 @@ void check_openings(const Bus& bus) {
   }
 }
 
+/// A rectangle of a wall, in the wall's own two axes (along, up).
+struct Rect {
+  float u0, u1, v0, v1;
+};
+
+/// Fills `outer` less the `holes` with solid strips: the holes' edges cut the wall
+/// into a grid, and each row's run of solid cells becomes one strip made by `strip`.
+template <class Strip>
+void wall_with_holes(Rect outer, const std::vector<Rect>& holes, Strip strip) {
+  std::vector<float> us{outer.u0, outer.u1}, vs{outer.v0, outer.v1};
+  for (const Rect& h : holes) {
+    for (float u : {h.u0, h.u1})
+      if (u > outer.u0 && u < outer.u1) us.push_back(u);
+    for (float v : {h.v0, h.v1})
+      if (v > outer.v0 && v < outer.v1) vs.push_back(v);
+  }
+  std::sort(us.begin(), us.end());
+  us.erase(std::unique(us.begin(), us.end()), us.end());
+  std::sort(vs.begin(), vs.end());
+  vs.erase(std::unique(vs.begin(), vs.end()), vs.end());
+  auto open = [&](float u, float v) {
+    for (const Rect& h : holes)
+      if (u > h.u0 && u < h.u1 && v > h.v0 && v < h.v1) return true;
+    return false;
+  };
+  for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+    const float vm = (vs[j] + vs[j + 1]) / 2;
+    std::size_t i = 0;
+    while (i + 1 < us.size()) {
+      if (open((us[i] + us[i + 1]) / 2, vm)) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end + 1 < us.size() && !open((us[end] + us[end + 1]) / 2, vm)) ++end;
+      strip(Rect{us[i], us[end], vs[j], vs[j + 1]});
+      i = end;
+    }
+  }
+}
+
+/// Splits [from, to] into panes of about `pane` metres with `pillar` metres between them.
+std::vector<std::pair<float, float>> panes(float from, float to, float pane, float pillar) {
+  std::vector<std::pair<float, float>> out;
+  if (to - from < 0.3f) return out;
+  const int n = std::max(1, static_cast<int>(std::lround((to - from) / pane)));
+  const float step = (to - from + pillar) / static_cast<float>(n);
+  for (int i = 0; i < n; ++i) {
+    const float a = from + step * static_cast<float>(i);
+    out.emplace_back(a, a + step - pillar);
+  }
+  return out;
+}
+
+/// Where the body's walls, floors and openings are, in the root's axes (m). The model,
+/// its glass and the camera rig are all placed from it.
+struct BodyLayout {
+  float hw, g, zf, zr, bottom, top;
+  float floor;               // the passenger floor
+  float upper_floor = 0;     // a double-decker's upper floor (its top face), else 0
+  float wall = 0.05f;        // the walls' thickness
+  float front_door_z, mid_door_z;  // the doors' front edges
+  float door_bottom, door_top;
+  std::vector<Rect> left_windows, right_windows;  // (z, y)
+  std::vector<Rect> front_windows, rear_windows;   // (x, y)
+  std::vector<Rect> right_doors;                                 // (z, y)
+  float windscreen_top;      // the top of the glass the driver looks ahead through
+};
+
+BodyLayout layout_of(const Bus& bus) {
+  const busao::fleet::Bus& f = bus.fleet;
+  const BusRow& b = bus.row;
+  BodyLayout l;
+  l.hw = f.width / 2;
+  l.g = -f.cg_height;
+  l.zf = z_at(f, 0);
+  l.zr = z_at(f, f.length);
+  l.bottom = l.g + f.floor_height;
+  l.top = l.g + f.height;
+  l.floor = l.g + b.floor;
+  l.front_door_z = l.zf - 0.35f;
+  l.mid_door_z = z_at(f, b.middle_door_z) + b.middle_door_width / 2;
+  l.door_bottom = l.floor - 0.4f;
+  l.door_top = l.floor + 1.95f;
+  l.right_doors = {{l.front_door_z - b.front_door_width, l.front_door_z, l.door_bottom, l.door_top},
+                   {l.mid_door_z - b.middle_door_width, l.mid_door_z, l.door_bottom, l.door_top}};
+
+  // Window bands, bottom to top: one on a single deck, one for each deck on a double-decker.
+  const float window_top = l.top - 0.28f;
+  const float front_top = l.top - 0.34f;  // leaves room for the destination sign
+  std::vector<std::pair<float, float>> bands;
+  if (b.double_deck) {
+    l.upper_floor = l.floor + 2.0f;
+    bands = {{l.floor + 0.85f, l.upper_floor - 0.25f}, {l.upper_floor + 0.4f, window_top}};
+    l.front_windows = {{-l.hw + 0.1f, l.hw - 0.1f, l.floor + 0.3f, l.upper_floor - 0.2f},
+                       {-l.hw + 0.1f, l.hw - 0.1f, l.upper_floor + 0.3f, front_top}};
+    l.windscreen_top = l.upper_floor - 0.2f;
+  } else {
+    bands = {{l.g + std::max(b.floor + 0.75f, 1.45f), window_top}};
+    l.front_windows = {{-l.hw + 0.1f, l.hw - 0.1f, l.floor + 0.3f, front_top}};
+    l.windscreen_top = front_top;
+  }
+  const auto [rear_bottom, rear_top] = bands.back();
+  l.rear_windows = {{-l.hw + 0.25f, l.hw - 0.25f, rear_bottom + 0.1f, rear_top - 0.1f}};
+
+  // Side panes from just behind the windscreen's pillars to near the rear; on the
+  // right they stop a pillar short of each door, whose own leaf has glass.
+  const float pane = 1.5f, pillar = 0.1f;
+  const float first = l.zr + 0.35f, last = l.zf - 0.12f;
+  for (const auto& [v0, v1] : bands) {
+    for (float side : {-1.0f, 1.0f}) {
+      std::vector<std::pair<float, float>> runs;
+      if (side < 0) {
+        runs = {{first, last}};
+      } else {
+        float from = first;
+        std::vector<Rect> doors = l.right_doors;
+        std::sort(doors.begin(), doors.end(), [](const Rect& a, const Rect& c) { return a.u0 < c.u0; });
+        for (const Rect& d : doors) {
+          if (v0 < d.v1) {
+            runs.emplace_back(from, d.u0 - pillar);
+            from = d.u1 + pillar;
+          }
+        }
+        runs.emplace_back(from, last);
+      }
+      for (const auto& [z0, z1] : runs)
+        for (const auto& [a, c] : panes(z0, z1, pane, pillar))
+          (side < 0 ? l.left_windows : l.right_windows).push_back({a, c, v0, v1});
+    }
+  }
+  return l;
+}
+
+/// The side windows of one side (+1 right, -1 left), in (z, y).
+const std::vector<Rect>& windows_on(const BodyLayout& l, float side) {
+  return side > 0 ? l.right_windows : l.left_windows;
+}
+
 void write_body(const Bus& bus, const std::filesystem::path& dir) {
   const busao::fleet::Bus& f = bus.fleet;
   const BusRow& b = bus.row;
-  const float g = -f.cg_height;
-  const float hw = f.width / 2;
-  const float zf = z_at(f, 0), zr = z_at(f, f.length);
-  const float bottom = g + f.floor_height, top = g + f.height;
-  const float sill = g + (b.double_deck ? b.floor + 0.85f : std::max(b.floor + 0.75f, 1.45f));
-  const float window_top = top - 0.28f;
+  const BodyLayout l = layout_of(bus);
+  const float hw = l.hw, zf = l.zf, zr = l.zr, bottom = l.bottom, top = l.top, t = l.wall;
 
+  // The shell: a roof, an underside and four walls with real openings, each wall a
+  // slab so that it shows a face inside as well as outside.
   Part shell = part(b.paint);
-  shell.box({-hw + 0.02f, bottom, zr + 0.02f}, {hw - 0.02f, top, zf - 0.02f});
-  Part glass = part(kGlass);
-  // Side windows, windscreen and rear window stand a little proud of the shell.
-  glass.box({-hw, sill, zr + 0.4f}, {hw, window_top, zf - 0.5f});
-  glass.box({-hw + 0.12f, g + b.floor + 0.25f, zf - 0.5f}, {hw - 0.12f, window_top, zf});
-  glass.box({-hw + 0.25f, sill + 0.1f, zr}, {hw - 0.25f, window_top - 0.1f, zr + 0.4f});
-  if (b.double_deck) {
-    const float upper_sill = g + f.height * 0.56f;
-    glass.box({-hw, upper_sill, zr + 0.4f}, {hw, window_top, zf - 0.3f});
+  shell.box({-hw, top - t, zr}, {hw, top, zf});
+  shell.box({-hw + t, bottom, zr + t}, {hw - t, bottom + t, zf - t});
+  for (float side : {-1.0f, 1.0f}) {
+    std::vector<Rect> holes = windows_on(l, side);
+    if (side > 0) holes.insert(holes.end(), l.right_doors.begin(), l.right_doors.end());
+    const float x_out = side * hw, x_in = side * (hw - t);
+    wall_with_holes({zr, zf, bottom, top - t}, holes, [&](Rect r) {
+      shell.box({std::min(x_in, x_out), r.v0, r.u0}, {std::max(x_in, x_out), r.v1, r.u1});
+    });
   }
+  wall_with_holes({-hw + t, hw - t, bottom, top - t}, l.front_windows,
+                  [&](Rect r) { shell.box({r.u0, r.v0, zf - t}, {r.u1, r.v1, zf}); });
+  wall_with_holes({-hw + t, hw - t, bottom, top - t}, l.rear_windows,
+                  [&](Rect r) { shell.box({r.u0, r.v0, zr}, {r.u1, r.v1, zr + t}); });
+
+  // Dark rubber round every pane, a little proud of the paint, so the glass reads
+  // as set into the body from outside.
+  Part seals = part(kDark);
+  const float seal = 0.03f;
+  auto frame = [&](Rect r, auto&& place) {
+    place(Rect{r.u0 - seal, r.u1 + seal, r.v0 - seal, r.v0});
+    place(Rect{r.u0 - seal, r.u1 + seal, r.v1, r.v1 + seal});
+    place(Rect{r.u0 - seal, r.u0, r.v0, r.v1});
+    place(Rect{r.u1, r.u1 + seal, r.v0, r.v1});
+  };
+  for (float side : {-1.0f, 1.0f})
+    for (const Rect& w : windows_on(l, side))
+      frame(w, [&](Rect r) {
+        seals.box({side > 0 ? hw : -hw - 0.01f, r.v0, r.u0}, {side > 0 ? hw + 0.01f : -hw, r.v1, r.u1});
+      });
+  for (const Rect& w : l.front_windows)
+    frame(w, [&](Rect r) { seals.box({r.u0, r.v0, zf}, {r.u1, r.v1, zf + 0.01f}); });
+  for (const Rect& w : l.rear_windows)
+    frame(w, [&](Rect r) { seals.box({r.u0, r.v0, zr - 0.01f}, {r.u1, r.v1, zr}); });
+
   Part stripe = part(b.stripe);
-  stripe.box({-hw - 0.005f, sill - 0.35f, zr + 0.05f}, {hw + 0.005f, sill - 0.15f, zf - 0.05f});
+  for (float side : {-1.0f, 1.0f}) {
+    const float y0 = l.left_windows.front().v0 - 0.35f, y1 = y0 + 0.2f;
+    std::vector<Rect> holes;
+    if (side > 0) holes = l.right_doors;
+    const float x0 = side > 0 ? hw : -hw - 0.005f;
+    wall_with_holes({zr + 0.05f, zf - 0.05f, y0, y1}, holes,
+                    [&](Rect r) { stripe.box({x0, r.v0, r.u0}, {x0 + 0.005f, r.v1, r.u1}); });
+  }
   Part bumpers = part(kDark);
-  bumpers.box({-hw + 0.05f, bottom, zf - 0.05f}, {hw - 0.05f, bottom + 0.35f, zf + 0.08f});
-  bumpers.box({-hw + 0.05f, bottom, zr - 0.08f}, {hw - 0.05f, bottom + 0.35f, zr + 0.05f});
-  // Dark doorways, so that an opened door shows an opening behind it.
+  bumpers.box({-hw + 0.05f, bottom, zf}, {hw - 0.05f, bottom + 0.35f, zf + 0.08f});
+  bumpers.box({-hw + 0.05f, bottom, zr - 0.08f}, {hw - 0.05f, bottom + 0.35f, zr});
+  // The step wells behind the doors and the luggage bays, dark, so that an opened
+  // door or lid shows an opening behind it.
   Part doorways = part(kDark);
-  const float front_door_z = zf - 0.35f;
-  doorways.box({hw - 0.01f, g + b.floor - 0.4f, front_door_z - b.front_door_width},
-               {hw + 0.004f, g + b.floor + 1.95f, front_door_z});
-  const float mid = z_at(f, b.middle_door_z);
-  doorways.box({hw - 0.01f, g + b.floor - 0.4f, mid - b.middle_door_width / 2},
-               {hw + 0.004f, g + b.floor + 1.95f, mid + b.middle_door_width / 2});
+  for (const Rect& d : l.right_doors) doorways.box({hw - 0.7f, l.door_bottom, d.u0}, {hw - t, l.floor - 0.05f, d.u1});
   for (float from_front : {b.baga1_z, b.baga2_z}) {
     const float z = z_at(f, from_front);
     doorways.box({hw - 0.01f, bottom + 0.05f, z - b.baga_width / 2},
                  {hw + 0.004f, bottom + 0.05f + b.baga_height, z + b.baga_width / 2});
   }
 
+  // The glass, one double-sided pane in each opening a little in from the paint. It
+  // is a file of its own: the template draws it with the see-through glass material.
+  Part glass = part(kGlass);
+  for (float side : {-1.0f, 1.0f})
+    for (const Rect& w : windows_on(l, side)) {
+      const float x = side * (hw - 0.015f);
+      glass.quad({x, w.v0, w.u0}, {x, w.v1, w.u0}, {x, w.v1, w.u1}, {x, w.v0, w.u1}, {side, 0, 0});
+    }
+  for (const Rect& w : l.front_windows) {
+    const float z = zf - 0.015f;
+    glass.quad({w.u0, w.v0, z}, {w.u1, w.v0, z}, {w.u1, w.v1, z}, {w.u0, w.v1, z}, {0, 0, 1});
+  }
+  for (const Rect& w : l.rear_windows) {
+    const float z = zr + 0.015f;
+    glass.quad({w.u0, w.v0, z}, {w.u1, w.v0, z}, {w.u1, w.v1, z}, {w.u0, w.v1, z}, {0, 0, -1});
+  }
+  write_model(dir / "vidros.gltf", {{"Vidros", {}, {glass}, {}}});
+
   // The interior: floor, rows of seats, the driver's seat, the steering wheel and
   // the dashboard. The driver sits on the left: Brazil drives on the right.
   Part floor = part(kFloor);
-  floor.box({-hw + 0.08f, g + b.floor - 0.05f, zr + 0.3f}, {hw - 0.08f, g + b.floor, zf - 0.3f});
+  floor.box({-hw + t, l.floor - 0.05f, zr + t}, {hw - t, l.floor, zf - t});
   Part seats = part(kSeat);
-  for (float z = zf - 2.6f; z > zr + 1.2f; z -= 0.85f)
-    for (float x : {-hw + 0.55f, hw - 0.55f}) seats.box({x - 0.45f, g + b.floor, z - 0.25f}, {x + 0.45f, g + b.floor + 1.0f, z + 0.2f});
+  auto in_doorway = [&](float x, float z) {
+    for (const Rect& d : l.right_doors)
+      if (x > 0 && z + 0.2f > d.u0 - 0.1f && z - 0.25f < d.u1 + 0.1f) return true;
+    return false;
+  };
+  auto seat_rows = [&](float y, float from_z, bool upstairs) {
+    for (float z = from_z; z > zr + 1.2f; z -= 0.85f)
+      for (float x : {-hw + 0.55f, hw - 0.55f}) {
+        if (!upstairs && in_doorway(x, z)) continue;
+        seats.box({x - 0.45f, y + 0.4f, z - 0.25f}, {x + 0.45f, y + 0.5f, z + 0.2f});
+        seats.box({x - 0.45f, y + 0.5f, z - 0.25f}, {x + 0.45f, y + 1.0f, z - 0.15f});
+        seats.box({x - 0.05f, y, z - 0.05f}, {x + 0.05f, y + 0.4f, z + 0.05f});
+      }
+  };
+  seat_rows(l.floor, zf - 2.6f, false);
+  if (l.upper_floor > 0) {
+    floor.box({-hw + t, l.upper_floor - 0.1f, zr + t}, {hw - t, l.upper_floor, zf - t});
+    seat_rows(l.upper_floor, zf - 0.8f, true);
+  }
   Part driver_seat = part(kDriverSeat);
   const float dz = zf - 1.45f, dx = -hw + 0.6f;
-  driver_seat.box({dx - 0.28f, g + b.floor + 0.35f, dz - 0.28f}, {dx + 0.28f, g + b.floor + 0.5f, dz + 0.28f});
-  driver_seat.box({dx - 0.28f, g + b.floor + 0.5f, dz - 0.36f}, {dx + 0.28f, g + b.floor + 1.25f, dz - 0.26f});
-  driver_seat.box({dx - 0.08f, g + b.floor, dz - 0.08f}, {dx + 0.08f, g + b.floor + 0.35f, dz + 0.08f});
+  driver_seat.box({dx - 0.28f, l.floor + 0.35f, dz - 0.28f}, {dx + 0.28f, l.floor + 0.5f, dz + 0.28f});
+  driver_seat.box({dx - 0.28f, l.floor + 0.5f, dz - 0.36f}, {dx + 0.28f, l.floor + 1.25f, dz - 0.26f});
+  driver_seat.box({dx - 0.08f, l.floor, dz - 0.08f}, {dx + 0.08f, l.floor + 0.35f, dz + 0.08f});
   Part wheel = part(kDark);
-  wheel.box({dx - 0.25f, g + b.floor + 0.95f, dz + 0.45f}, {dx + 0.25f, g + b.floor + 1.0f, dz + 0.5f});
+  // A rim of short spokes round the column, tilted a little towards the driver.
+  const float wy = l.floor + 1.0f, wz = dz + 0.55f, radius = 0.22f;
+  for (int i = 0; i < 16; ++i) {
+    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / 16.0f;
+    const float x = dx + std::cos(a) * radius, y = wy + std::sin(a) * radius * 0.5f, z = wz - std::sin(a) * radius * 0.4f;
+    wheel.box({x - 0.03f, y - 0.02f, z - 0.03f}, {x + 0.03f, y + 0.02f, z + 0.03f});
+  }
+  wheel.box({dx - 0.03f, wy - 0.03f, wz}, {dx + 0.03f, wy + 0.03f, zf - 0.5f});
   Part dash = part(kDash);
-  dash.box({-hw + 0.1f, g + b.floor + 0.4f, zf - 0.75f}, {hw - 0.1f, g + b.floor + 0.95f, zf - 0.5f});
+  dash.box({-hw + t, l.floor + 0.4f, zf - 0.5f}, {hw - t, l.floor + 0.9f, zf - t});
 
   std::vector<NodeDesc> nodes;
   nodes.push_back({"Carroceria", {}, {}, {1, 2, 3, 4, 5, 6}});
   nodes.push_back({"Casco", {}, {shell}, {}});
-  nodes.push_back({"Vidros", {}, {glass}, {}});
+  nodes.push_back({"Borrachas", {}, {seals}, {}});
   nodes.push_back({"Faixa", {}, {stripe}, {}});
   nodes.push_back({"ParaChoques", {}, {bumpers}, {}});
   nodes.push_back({"Vaos", {}, {doorways}, {}});
@@ -384,15 +595,20 @@ void write_body(const Bus& bus, const std::filesystem::path& dir) {
 }
 
 /// A door leaf: hinged at its front edge (the node's origin), reaching back along -z.
-void write_door(const std::filesystem::path& file, const char* name, float width, float height, Rgba paint) {
+/// Its frame is `file`, its glass `glass_file` (drawn see-through by the template).
+void write_door(const std::filesystem::path& file, const std::filesystem::path& glass_file, const char* name,
+                float width, float height, Rgba paint) {
   Part frame = part(paint);
   frame.box({0, 0, -width}, {0.05f, 0.25f, 0});
   frame.box({0, height - 0.15f, -width}, {0.05f, height, 0});
   frame.box({0, 0, -0.08f}, {0.05f, height, 0});
   frame.box({0, 0, -width}, {0.05f, height, -width + 0.08f});
+  frame.box({0, height * 0.55f - 0.03f, -width + 0.08f}, {0.05f, height * 0.55f + 0.03f, -0.08f});
   Part glass = part(kGlass);
-  glass.box({0.01f, 0.25f, -width + 0.08f}, {0.04f, height - 0.15f, -0.08f});
-  write_model(file, {{name, {}, {}, {1, 2}}, {"Moldura", {}, {frame}, {}}, {"Vidro", {}, {glass}, {}}});
+  glass.quad({0.025f, 0.25f, -width + 0.08f}, {0.025f, height - 0.15f, -width + 0.08f},
+             {0.025f, height - 0.15f, -0.08f}, {0.025f, 0.25f, -0.08f}, {1, 0, 0});
+  write_model(file, {{name, {}, {}, {1}}, {"Moldura", {}, {frame}, {}}});
+  write_model(glass_file, {{"Vidro", {}, {glass}, {}}});
 }
 
 /// A luggage compartment's lid: hinged along its top edge (the origin), hanging down.
@@ -457,9 +673,21 @@ Json lamp_group(const std::string& id, const std::string& name, Json lamps, Json
   return o;
 }
 
+/// Glass drawn see-through: the first mesh of `model` with the glass material, both
+/// faces, so that it shows from inside as well as from outside.
+Json glass_object(const std::string& id, const std::string& name, const std::string& model) {
+  return Json{{"id", id},
+              {"name", name},
+              {"components", Json::array({Json{{"type", "MeshHolder"}, {"mesh", asset(model)}},
+                                          Json{{"type", "MeshRenderer"},
+                                               {"cast_shadows", false},
+                                               {"materials", Json::array({asset("materials/vidro_onibus.json")})}}})}};
+}
+
 /// A moving part: its hinge object swings by its own controller, with its sound.
 Json moving_part(const std::string& id, const std::string& name, const std::string& parameter, V3 hinge,
-                 const std::string& model, const char* axis_value_open, float open_angle, float seconds) {
+                 const std::string& model, const char* axis_value_open, float open_angle, float seconds,
+                 const std::string& glass_model = "") {
   auto pose = [&](float angle) {
     Json v = Json::array({0, 0, 0});
     v[std::string(axis_value_open) == "y" ? 1 : 2] = angle;
@@ -488,14 +716,15 @@ Json moving_part(const std::string& id, const std::string& name, const std::stri
                                    {"conditions", Json::array({Json{{"parameter", parameter}, {"value", false}}})}}})},
                 {"default_state", "Fechada"}};
   Json audio{{"type", "AudioPlayer"}, {"clip", asset("sounds/door_air.wav")}, {"volume", 0.8}, {"max_distance", 60}};
+  Json children = Json::array({Json{{"id", id + "_modelo"},
+                                    {"name", "Modelo"},
+                                    {"components", Json::array({Json{{"type", "ModelInstance"}, {"model", asset(model)}}})}}});
+  if (!glass_model.empty()) children.push_back(glass_object(id + "_vidro", "Vidro", glass_model));
   return Json{{"id", id},
               {"name", name},
               {"position", v3(hinge.x, hinge.y, hinge.z)},
               {"components", Json::array({animator, audio})},
-              {"children", Json::array({Json{{"id", id + "_modelo"},
-                                             {"name", "Modelo"},
-                                             {"components", Json::array({Json{{"type", "ModelInstance"},
-                                                                              {"model", asset(model)}}})}}})}};
+              {"children", children}};
 }
 
 Json write_template(const Bus& bus) {
@@ -518,6 +747,7 @@ Json write_template(const Bus& bus) {
                           {"name", "Carroceria"},
                           {"components", Json::array({Json{{"type", "ModelInstance"},
                                                            {"model", asset(models + "carroceria.gltf")}}})}});
+  children.push_back(glass_object("vidros", "Vidros", models + "vidros.gltf"));
   for (int a = 0; a < f.axle_count; ++a) {
     const busao::fleet::Axle& axle = f.axles[static_cast<std::size_t>(a)];
     Json fields = Json::parse(busao::fleet::wheel_fields(f, a).dump());
@@ -546,11 +776,11 @@ Json write_template(const Bus& bus) {
   // Doors swing out about their front edges, compartments up about their top edges.
   const float door_bottom = g + b.floor - 0.4f;
   children.push_back(moving_part("porta_frente", "PortaFrente", "AbrirPortaM", {hw + 0.005f, door_bottom, zf - 0.35f},
-                                 models + "porta_frente.gltf", "y", -100, 0.9f));
+                                 models + "porta_frente.gltf", "y", -100, 0.9f, models + "porta_frente_vidro.gltf"));
   const float mid = z_at(f, b.middle_door_z);
   children.push_back(moving_part("porta_meio", "PortaMeio", "AbrirPortaP",
                                  {hw + 0.005f, door_bottom, mid + b.middle_door_width / 2}, models + "porta_meio.gltf",
-                                 "y", -100, 0.9f));
+                                 "y", -100, 0.9f, models + "porta_meio_vidro.gltf"));
   const float hatch_top = bottom + 0.05f + b.baga_height;
   children.push_back(moving_part("bagageiro_1", "Bagageiro1", "AbrirBaga1", {hw + 0.005f, hatch_top, z_at(f, b.baga1_z)},
                                  models + "bagageiro_1.gltf", "z", 75, 1.2f));
@@ -608,14 +838,14 @@ Json write_template(const Bus& bus) {
                                                   {f.width * 0.7f, 0.22f, 0.03f}, "materials/lamp_sign.json",
                                                   Json())})));
   children.push_back(lamp_group("radio_painel", "RadioPainel",
-                                Json::array({lamp("radio_display", "Display", {-hw + 0.9f, g + b.floor + 0.9f, zf - 0.6f},
+                                Json::array({lamp("radio_display", "Display", {-hw + 0.9f, g + b.floor + 0.8f, zf - 0.51f},
                                                   {0.18f, 0.05f, 0.02f}, "materials/lamp_sign.json", Json())})));
   children.push_back(lamp_group("luzes_corredor", "LuzesCorredor",
                                 Json::array({lamp("corredor", "Faixa", {0, g + b.floor + 0.02f, (zf + zr) / 2},
                                                   {0.05f, 0.02f, f.length - 3}, "materials/lamp_cabin.json",
                                                   point(4, 0.5f, warm))})));
   children.push_back(lamp_group("ar_condicionado", "ArCondicionado",
-                                Json::array({lamp("ar_lampada", "Lampada", {-hw + 1.1f, g + b.floor + 0.9f, zf - 0.6f},
+                                Json::array({lamp("ar_lampada", "Lampada", {-hw + 1.1f, g + b.floor + 0.8f, zf - 0.51f},
                                                   {0.05f, 0.05f, 0.02f}, "materials/lamp_cabin.json", Json())})));
   children.push_back(lamp_group("luzes_teto", "LuzesTeto",
                                 pair("teto", hw - 0.1f, top + 0.03f, zf - 0.1f, small, "materials/lamp_turn.json", Json())));
@@ -637,7 +867,7 @@ Json write_template(const Bus& bus) {
                                                            {"loop", true}}})}});
 
   // The cameras, mirrors and minimap (camera_rig.hpp).
-  children.push_back(camera_rig::rig({hw, g + b.floor, top, zf, zr}, "onibus"));
+  children.push_back(camera_rig::rig({hw, g + b.floor, top, zf, zr, layout_of(bus).windscreen_top}, "onibus"));
 
   Json components = Json::array();
   // The body is laden: the fleet's figures (the springs' sag, the ride height) are
@@ -704,8 +934,10 @@ int main(int argc, char** argv) {
       const auto dir = root / "models" / b.file;
       write_body(bus, dir);
       const float door_height = 1.95f + 0.4f;
-      write_door(dir / "porta_frente.gltf", "PortaFrente", b.front_door_width, door_height, b.paint);
-      write_door(dir / "porta_meio.gltf", "PortaMeio", b.middle_door_width, door_height, b.paint);
+      write_door(dir / "porta_frente.gltf", dir / "porta_frente_vidro.gltf", "PortaFrente", b.front_door_width,
+                 door_height, b.paint);
+      write_door(dir / "porta_meio.gltf", dir / "porta_meio_vidro.gltf", "PortaMeio", b.middle_door_width, door_height,
+                 b.paint);
       write_hatch(dir / "bagageiro_1.gltf", "Bagageiro1", b.baga_width, b.baga_height, b.paint);
       write_hatch(dir / "bagageiro_2.gltf", "Bagageiro2", b.baga_width, b.baga_height, b.paint);
       write_wheel(dir / "roda.gltf", f.wheel_radius);

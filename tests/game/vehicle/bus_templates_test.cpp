@@ -12,7 +12,9 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/gltf_model.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/light.hpp"
 #include "game/vehicle/bus_spawn_point.hpp"
 #include "game/vehicle/controlarcarro.hpp"
@@ -79,9 +81,12 @@ class BusTemplates : public ::testing::Test {
 
 TEST_F(BusTemplates, EveryModelFileLoadsBackWithItsNamedNodes) {
   const std::pair<const char*, std::set<std::string>> files[] = {
-      {"carroceria.gltf", {"Carroceria", "Casco", "Vidros", "Interior", "BancoMotorista", "Volante", "Painel"}},
-      {"porta_frente.gltf", {"PortaFrente", "Moldura", "Vidro"}},
-      {"porta_meio.gltf", {"PortaMeio", "Moldura", "Vidro"}},
+      {"carroceria.gltf", {"Carroceria", "Casco", "Interior", "BancoMotorista", "Volante", "Painel"}},
+      {"vidros.gltf", {"Vidros"}},
+      {"porta_frente.gltf", {"PortaFrente", "Moldura"}},
+      {"porta_frente_vidro.gltf", {"Vidro"}},
+      {"porta_meio.gltf", {"PortaMeio", "Moldura"}},
+      {"porta_meio_vidro.gltf", {"Vidro"}},
       {"bagageiro_1.gltf", {"Bagageiro1", "Tampa"}},
       {"bagageiro_2.gltf", {"Bagageiro2", "Tampa"}},
       {"roda.gltf", {"Roda", "Pneu", "Aro"}},
@@ -168,6 +173,55 @@ TEST_F(BusTemplates, EachBusSettlesOnItsWheelsAndTheWheelModelsFollow) {
     // template whose wheels or springs drifted from the fleet's would stand elsewhere.
     EXPECT_NEAR(bus().node().position().y, fleet::buses()[static_cast<std::size_t>(n)].cg_height, 0.02f)
         << "bus " << n << " stands at its laden ride height";
+  }
+}
+
+/// Whether the segment from `a` to `b` crosses the triangle (p0, p1, p2).
+bool segment_hits(motor::Vec3 a, motor::Vec3 b, motor::Vec3 p0, motor::Vec3 p1, motor::Vec3 p2) {
+  const motor::Vec3 d = b - a, e1 = p1 - p0, e2 = p2 - p0;
+  const motor::Vec3 q = glm::cross(d, e2);
+  const float det = glm::dot(e1, q);
+  if (std::abs(det) < 1e-9f) return false;
+  const motor::Vec3 s = a - p0;
+  const float u = glm::dot(s, q) / det;
+  const motor::Vec3 r = glm::cross(s, e1);
+  const float v = glm::dot(d, r) / det, t = glm::dot(e2, r) / det;
+  return u >= 0 && v >= 0 && u + v <= 1 && t > 0 && t < 1;
+}
+
+TEST_F(BusTemplates, FromTheCabTheDriverSeesEveryMirrorThroughTheGlass) {
+  for (int n = 0; n < kBuses; ++n) {
+    load_bus(n);
+    motor::SceneObject& cab = part("CameraCabine");
+    const motor::Vec3 eye = cab.node().position();
+    // The eye is inside the body on the driver's (left) side, behind the windscreen.
+    const motor::Vec3 in_body = in_bus(cab, {0, 0, 0});
+    const auto* collider = bus().get_component<motor::BoxCollider>();
+    const motor::Vec3 lo = collider->center - collider->size * 0.5f, hi = collider->center + collider->size * 0.5f;
+    EXPECT_TRUE(in_body.x > lo.x && in_body.x < 0 && in_body.y > lo.y && in_body.y < hi.y && in_body.z < hi.z - 0.5f)
+        << "bus " << n;
+
+    // The shell's triangles in the world.
+    motor::SceneObject& casco = part("Casco");
+    const motor::Mesh& shell = *casco.get_component<motor::MeshHolder>()->shared_mesh();
+    std::vector<motor::Vec3> world;
+    for (const motor::Vec3& p : shell.positions) world.push_back(casco.node().transform_point(p));
+
+    const float fov = cab.get_component<motor::Camera>()->field_of_view;
+    const float half_v = glm::radians(fov / 2), half_h = std::atan(std::tan(half_v) * 16.0f / 9.0f);
+    for (const char* name : {"EspelhoEsquerdo", "EspelhoDireito", "EspelhoPorta"}) {
+      const motor::Vec3 glass = part(name).node().position();
+      bool blocked = false;
+      for (std::size_t i = 0; i + 2 < shell.indices.size() && !blocked; i += 3)
+        blocked = segment_hits(eye, glass, world[shell.indices[i]], world[shell.indices[i + 1]],
+                               world[shell.indices[i + 2]]);
+      EXPECT_FALSE(blocked) << "bus " << n << ": a wall hides " << name << " from the driver";
+      // And it is in the picture with the view at rest, not only after turning.
+      const motor::Vec3 local = cab.node().inverse_transform_point(glass);
+      ASSERT_GT(local.z, 0) << "bus " << n << " " << name;
+      EXPECT_LT(std::abs(std::atan2(local.x, local.z)), half_h) << "bus " << n << " " << name;
+      EXPECT_LT(std::abs(std::atan2(local.y, local.z)), half_v) << "bus " << n << " " << name;
+    }
   }
 }
 
