@@ -1,5 +1,7 @@
 #include "app/trace.hpp"
 
+#include <cmath>
+
 namespace busao {
 
 Trace::Trace(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
@@ -18,7 +20,9 @@ Trace::~Trace() {
 }
 
 void Trace::write(nlohmann::json line) {
-  nlohmann::json full = {{"t", engine_.world.time().game_time}, {"frame", engine_.world.time().frame}};
+  // Game time adds up frame times in binary; microseconds are plenty and read cleanly.
+  const double t = std::round(engine_.world.time().game_time * 1e6) / 1e6;
+  nlohmann::json full = {{"t", t}, {"frame", engine_.world.time().frame}};
   full.update(line);
   // Invalid UTF-8 in a text must not stop the trace.
   out_ << full.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
