@@ -7,6 +7,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace motor {
@@ -26,9 +27,15 @@ float wrap180(float degrees) {
 
 }  // namespace
 
+void TouchDrivingControls::show_wheel_turned() {
+  SceneObject* face = wheel_face ? wheel_face.get() : steering_wheel.get();
+  if (UiRect* rect = face ? face->get_component<UiRect>() : nullptr) rect->rotation = wheel_degrees_;
+}
+
 void TouchDrivingControls::on_disabled() {
   wheel_finger_ = accelerator_finger_ = brake_finger_ = kNoFinger;
   wheel_degrees_ = 0;
+  show_wheel_turned();
   if (Input* input = world().service<Input>()) {
     if (steering_ != 0) input->set_axis(steering_axis, 0);
     if (pedal_ != 0) input->set_axis(pedal_axis, 0);
@@ -94,7 +101,7 @@ void TouchDrivingControls::each_frame() {
     const float back = std::max(return_degrees_per_second, 0.0f) * static_cast<float>(world().time().frame_time);
     wheel_degrees_ = wheel_degrees_ > 0 ? std::max(wheel_degrees_ - back, 0.0f) : std::min(wheel_degrees_ + back, 0.0f);
   }
-  if (steering_wheel) steering_wheel->node().set_local_euler({0, 0, -wheel_degrees_});
+  show_wheel_turned();
 
   const float steering = std::clamp(wheel_degrees_ / std::max(wheel_turn_degrees, 1.0f), -1.0f, 1.0f);
   const float pedal = (accelerator_finger_ != kNoFinger ? 1.0f : 0.0f) - (brake_finger_ != kNoFinger ? 1.0f : 0.0f);

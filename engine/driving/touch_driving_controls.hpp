@@ -7,9 +7,12 @@
 // The three controls are UI elements (objects under a canvas, each with its
 // UiRect); the component may sit anywhere. The wheel turns by the angle the finger
 // sweeps about the wheel's centre, up to `wheel_turn_degrees` either way for a full
-// lock, and springs back to the middle at `return_degrees_per_second` when let go;
-// its object's rotation about z follows, so the drawn wheel turns too. Each control
-// follows one finger at a time; the mouse counts as a finger.
+// lock, and springs back to the middle at `return_degrees_per_second` when let go.
+// The drawn wheel follows: `wheel_face` (the wheel's own element when unset) gets the
+// angle as its UiRect rotation every frame, so it and its children turn on screen
+// while the wheel's touch area stays put. The face turns about its UiRect's pivot,
+// so that is best its centre. Each control follows one finger at a time;
+// the mouse counts as a finger.
 //
 // The axes are written only when their value changes, so a game controller that
 // writes the same axes is not overridden while no finger is on the controls.
@@ -29,6 +32,7 @@ class TouchDrivingControls : public Component {
   Ref<SceneObject> steering_wheel;   // UI element of the wheel
   Ref<SceneObject> accelerator;      // UI element of the accelerator pedal
   Ref<SceneObject> brake_pedal;      // UI element of the brake pedal
+  Ref<SceneObject> wheel_face;       // UI element drawn turning; the wheel's own when unset
   float wheel_turn_degrees = 270.0f;         // degrees the drawn wheel turns for a full lock
   float return_degrees_per_second = 540.0f;  // degrees per second the wheel springs back
   std::string steering_axis = "Horizontal";
@@ -43,12 +47,13 @@ class TouchDrivingControls : public Component {
   float pedal() const { return pedal_; }
 
   BOOST_DESCRIBE_CLASS(TouchDrivingControls, (),
-                       (steering_wheel, accelerator, brake_pedal, wheel_turn_degrees, return_degrees_per_second,
+                       (steering_wheel, accelerator, brake_pedal, wheel_face, wheel_turn_degrees, return_degrees_per_second,
                         steering_axis, pedal_axis),
                        (), ())
 
  private:
   static constexpr int kNoFinger = -1;
+  void show_wheel_turned();
   int wheel_finger_ = kNoFinger;
   int accelerator_finger_ = kNoFinger;
   int brake_finger_ = kNoFinger;

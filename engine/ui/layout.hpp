@@ -12,11 +12,19 @@ class World;
 class SceneObject;
 class Canvas;
 
+/// How an element is drawn turned: its own rotation added to its ancestors'. A point
+/// `p` of the unturned rectangle is drawn at drawn_pivot + R(rotation) * (p - pivot).
 struct LaidOutElement {
   SceneObject* object = nullptr;
-  UiBox screen;         ///< pixels from the screen's top-left
-  int depth = 0;        ///< 0 for the canvas object itself
-  bool shown = false;   ///< the object is active in the hierarchy
+  UiBox screen;           ///< unturned rectangle, pixels from the screen's top-left
+  int depth = 0;          ///< 0 for the canvas object itself
+  bool shown = false;     ///< the object is active in the hierarchy
+  float rotation = 0;     ///< degrees clockwise on screen, ancestors' turns included
+  Vec2 pivot{0, 0};       ///< the element's pivot point in `screen` (pixels)
+  Vec2 drawn_pivot{0, 0}; ///< where that point is drawn once the ancestors have turned
+
+  /// Where the point `p` of the unturned layout is drawn.
+  Vec2 drawn(Vec2 p) const;
 };
 
 struct CanvasLayout {
@@ -25,6 +33,9 @@ struct CanvasLayout {
   /// Draw order: the canvas object first, then depth first in child order.
   std::vector<LaidOutElement> elements;
 };
+
+/// Screen-space turn of `v` by `degrees` clockwise (+y down).
+Vec2 turn_clockwise(Vec2 v, float degrees);
 
 /// Lays out one canvas on a screen of `screen_size` pixels. Hidden subtrees are left
 /// out unless `include_hidden` (their rects are still computed then).

@@ -13,6 +13,9 @@
 // So with anchor_min == anchor_max, `size` is the element's size and `offset` moves its
 // pivot away from the anchor; with anchors (0, 0)..(1, 1) and size (0, 0) it fills
 // its parent, and a negative size insets it.
+//
+// `rotation` turns the drawn element (degrees, clockwise on screen) about its pivot
+// point; its children are placed in its unturned rectangle and turn with it.
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
@@ -40,11 +43,12 @@ class UiRect : public Component {
   Vec2 pivot{0.5f, 0.5f};       ///< fraction of this rect that sits at the anchor point
   Vec2 offset{0, 0};            ///< pivot's distance from the anchor point (canvas units)
   Vec2 size{100, 30};           ///< added to the anchors' span (canvas units)
+  float rotation = 0;           ///< degrees, clockwise on screen, about the pivot point
 
   /// This element's rectangle inside `parent` (both in the same units).
   UiBox place_in(const UiBox& parent) const;
 
-  BOOST_DESCRIBE_CLASS(UiRect, (), (anchor_min, anchor_max, pivot, offset, size), (), ())
+  BOOST_DESCRIBE_CLASS(UiRect, (), (anchor_min, anchor_max, pivot, offset, size, rotation), (), ())
 };
 
 /// The rule above as a free function, for callers without a component.

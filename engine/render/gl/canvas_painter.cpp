@@ -59,12 +59,20 @@ void CanvasPainter::quad(Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c, 
     batch_texture_ = texture;
   }
   const Vec4 col(c.r, c.g, c.b, c.a);
-  const UiVertex v[6] = {{min, uv_min, col},
-                         {{max.x, min.y}, {uv_max.x, uv_min.y}, col},
-                         {max, uv_max, col},
-                         {min, uv_min, col},
-                         {max, uv_max, col},
-                         {{min.x, max.y}, {uv_min.x, uv_max.y}, col}};
+  // The corners of the unturned rectangle, each drawn where the element's turn puts it.
+  Vec2 tl = min, tr{max.x, min.y}, br = max, bl{min.x, max.y};
+  if (turning_) {
+    tl = turning_->drawn(tl);
+    tr = turning_->drawn(tr);
+    br = turning_->drawn(br);
+    bl = turning_->drawn(bl);
+  }
+  const UiVertex v[6] = {{tl, uv_min, col},
+                         {tr, {uv_max.x, uv_min.y}, col},
+                         {br, uv_max, col},
+                         {tl, uv_min, col},
+                         {br, uv_max, col},
+                         {bl, {uv_min.x, uv_max.y}, col}};
   vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
 }
 
@@ -149,6 +157,7 @@ void CanvasPainter::paint(Renderer& renderer, World& world) {
     for (const LaidOutElement& e : layout.elements) {
       if (!e.shown) continue;
       SceneObject& o = *e.object;
+      turning_ = &e;
       const Vec2 min = e.screen.min, max = e.screen.max();
       // A button tints the face it is drawn with.
       float tint = 1, alpha = 1;
@@ -185,6 +194,7 @@ void CanvasPainter::paint(Renderer& renderer, World& world) {
         text(l->text, min, e.screen.size, l->font_size * layout.scale, static_cast<int>(l->align), l->color);
     }
   }
+  turning_ = nullptr;
   flush();
   glDisable(GL_BLEND);
 }

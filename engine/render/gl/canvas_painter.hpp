@@ -1,6 +1,7 @@
 #pragma once
 // Draws every live canvas over the cameras' pictures: panels, images (filled ones
-// from the left), button faces with hover and pressed looks, and text labels.
+// from the left), button faces with hover and pressed looks, and text labels. A
+// turned element (and everything under it) is drawn as turned quads.
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -15,6 +16,7 @@ class Renderer;
 class World;
 class Font;
 class Texture;
+struct LaidOutElement;
 }  // namespace motor
 
 namespace motor::gl {
@@ -52,6 +54,7 @@ class CanvasPainter {
   std::shared_ptr<Font> font_;
   bool font_tried_ = false;
   std::vector<std::string> failed_textures_;
+  const LaidOutElement* turning_ = nullptr;  // the element being drawn: its quads turn with it
 };
 
 }  // namespace motor::gl

@@ -5,6 +5,7 @@
 #include "engine/driving/dashboard.hpp"
 #include "engine/driving/touch_driving_controls.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "tests/support/driving_rig.hpp"
@@ -107,6 +108,59 @@ TEST(TouchDrivingControls, PedalsAndWheelFeedTheAxesAndLetGoOnlyOnce) {
   h.rig.input.set_axis("Horizontal", -0.4f);
   h.rig.run(0.5);
   EXPECT_FLOAT_EQ(h.rig.input.axis("Horizontal"), -0.4f);
+}
+
+TEST(TouchDrivingControls, HoldingTheWheelRightTurnsTheDrawnWheelClockwise) {
+  for (const bool own_face : {false, true}) {
+    SCOPED_TRACE(own_face ? "a rim element under the wheel turns" : "the wheel element itself turns");
+    Hud h;
+    auto& touch = h.canvas->add_component<TouchDrivingControls>();
+    SceneObject& wheel = h.element("volante", {200, 500}, {200, 200});
+    touch.steering_wheel = &wheel;
+    SceneObject* face = &wheel;
+    if (!own_face) {  // turning about its centre
+      auto& r = *wheel.get_component<UiRect>();
+      r.pivot = {0.5f, 0.5f};
+      r.offset = {200, 500};
+    } else {
+      face = &h.rig.world.create_object("aro", &wheel);
+      face->add_component<UiRect>().size = {150, 150};  // centred in the wheel
+      touch.wheel_face = face;
+    }
+    // A marker at the top of the drawn wheel, turning with it.
+    SceneObject& marker = h.rig.world.create_object("marca", face);
+    auto& m = marker.add_component<UiRect>();
+    m.anchor_min = m.anchor_max = m.pivot = {0.5f, 0};
+    m.size = {10, 20};
+    const auto marker_drawn = [&] {
+      for (const LaidOutElement& e : layout_canvas(*h.canvas->get_component<Canvas>(), {1280, 720}).elements)
+        if (e.object == &marker) return e.drawn(e.screen.center());
+      ADD_FAILURE() << "marker not laid out";
+      return Vec2{};
+    };
+    const Vec2 top = marker_drawn();
+    EXPECT_NEAR(top.x, 200, 0.01f);
+
+    // Drag from the top of the wheel round to its right, and hold there.
+    h.pointer(PointerEvent::Kind::Down, {200, 420});
+    h.rig.run(0.02);
+    h.pointer(PointerEvent::Kind::Move, {260, 440});
+    h.pointer(PointerEvent::Kind::Move, {280, 500});
+    h.rig.run(0.5);
+    ASSERT_NEAR(touch.wheel_degrees(), 90, 1);
+    EXPECT_EQ(face->get_component<UiRect>()->rotation, touch.wheel_degrees());
+    if (own_face) EXPECT_EQ(wheel.get_component<UiRect>()->rotation, 0) << "the touch area stays put";
+    // Clockwise: the marker that was above the centre is now to its right, at the same height.
+    const Vec2 held = marker_drawn();
+    EXPECT_NEAR(held.x, 200 + (500 - top.y), 0.5f);
+    EXPECT_NEAR(held.y, 500, 0.5f);
+
+    // Let go: it springs back, and the drawn wheel with it.
+    h.pointer(PointerEvent::Kind::Up, {280, 500});
+    h.rig.run(1);
+    EXPECT_EQ(face->get_component<UiRect>()->rotation, 0);
+    EXPECT_NEAR(marker_drawn().x, 200, 0.01f);
+  }
 }
 
 }  // namespace

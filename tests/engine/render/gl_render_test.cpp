@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/panel.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/window/sdl_window.hpp"
 #include "tests/support/temp_assets.hpp"
@@ -260,6 +261,43 @@ TEST_F(GlRender, AFilledImageAtHalfCoversTheLeftHalf) {
   EXPECT_EQ(ink_inside(px, 60, 40, 160, 140), 100 * 100);
   EXPECT_EQ(ink_inside(px, 160, 40, 260, 140), 0);
   EXPECT_EQ(ink_inside(px, 0, 0, kW, kH), 100 * 100);
+}
+
+TEST_F(GlRender, ATurnedBarIsDrawnTurnedClockwiseAboutItsPivotWithItsChild) {
+  camera();
+  SceneObject& c = canvas();
+  // A white bar 200×10 centred on (160, 120), pivot at its centre, with a red tip at its right end.
+  SceneObject& bar = element(c, {60, 115}, {200, 10});
+  bar.add_component<Panel>().color = {1, 1, 1, 1};
+  auto& bar_rect = *bar.get_component<UiRect>();
+  bar_rect.pivot = {0.5f, 0.5f};
+  bar_rect.offset = {160, 120};
+  SceneObject& tip = element(bar, {0, 0}, {10, 10});
+  auto& tip_rect = *tip.get_component<UiRect>();
+  tip_rect.anchor_min = tip_rect.anchor_max = tip_rect.pivot = {1, 0.5f};
+  tip.add_component<Panel>().color = {1, 0, 0, 1};
+  const auto is_red = [](Rgba p) { return p.r > 200 && p.g < 50 && p.b < 50; };
+
+  const auto flat = frame();
+  EXPECT_EQ(ink_inside(flat, 60, 115, 260, 125), 200 * 10);
+  EXPECT_EQ(ink_inside(flat, 0, 0, kW, kH), 200 * 10);
+  EXPECT_TRUE(is_red(at(flat, 255, 120)));
+
+  // A quarter turn clockwise: the bar stands upright about the same centre, its right end down.
+  bar_rect.rotation = 90;
+  const auto upright = frame();
+  EXPECT_EQ(ink_inside(upright, 155, 20, 165, 220), 10 * 200);
+  EXPECT_EQ(ink_inside(upright, 0, 0, kW, kH), 10 * 200) << "nothing left where the bar lay";
+  EXPECT_TRUE(is_background(at(upright, 70, 120)));
+  EXPECT_TRUE(is_red(at(upright, 160, 215))) << "the tip turned with the bar, to the bottom";
+  EXPECT_FALSE(is_red(at(upright, 160, 25)));
+
+  // An eighth turn: the right end goes down and right, not up.
+  bar_rect.rotation = 45;
+  const auto slanted = frame();
+  EXPECT_GT(at(slanted, 210, 170).r, 200);
+  EXPECT_TRUE(is_background(at(slanted, 210, 70)));
+  EXPECT_TRUE(is_background(at(slanted, 250, 120)));
 }
 
 TEST_F(GlRender, AClickOnAButtonCallsItsBindingOnceAndAPressDarkensIt) {

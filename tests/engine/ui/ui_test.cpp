@@ -155,6 +155,45 @@ TEST_F(UiFixture, LayoutGivesScreenRectsInDrawOrderAndScales) {
   EXPECT_FALSE(all.elements[2].shown);
 }
 
+void expect_near(Vec2 got, Vec2 expected, const char* what) {
+  EXPECT_NEAR(got.x, expected.x, 0.01f) << what;
+  EXPECT_NEAR(got.y, expected.y, 0.01f) << what;
+}
+
+TEST_F(UiFixture, RotationTurnsAnElementAboutItsPivotAndItsChildrenWithIt) {
+  const auto unturned = motor::layout_canvas(*canvas, {2560, 1440});
+  panel->get_component<motor::UiRect>()->rotation = 90;
+  button_object->get_component<motor::UiRect>()->rotation = 30;
+  const auto layout = motor::layout_canvas(*canvas, {2560, 1440});
+  ASSERT_EQ(layout.elements.size(), 4u);
+  for (std::size_t i = 0; i < layout.elements.size(); ++i)
+    EXPECT_EQ(layout.elements[i].screen, unturned.elements[i].screen) << "the unturned rectangles stay: " << i;
+  const motor::LaidOutElement &root = layout.elements[0], &p = layout.elements[1], &b = layout.elements[2],
+                              &l = layout.elements[3];
+  EXPECT_EQ(root.rotation, 0);
+  expect_near(root.drawn({100, 50}), {100, 50}, "the canvas itself never turns");
+
+  // The panel turns a quarter clockwise about its centre (1280, 720): its top-left
+  // corner swings up and to the right, its right edge's middle goes to the bottom.
+  EXPECT_EQ(p.rotation, 90);
+  expect_near(p.pivot, {1280, 720}, "panel pivot");
+  expect_near(p.drawn(p.pivot), {1280, 720}, "the pivot stays put");
+  expect_near(p.drawn({40, 40}), {1960, -520}, "panel top-left");
+  expect_near(p.drawn({2520, 720}), {1280, 1960}, "panel right middle");
+
+  // The button (pivot at its bottom-right, 2480,1360) rides the panel's turn and adds its own.
+  EXPECT_EQ(b.rotation, 120);
+  expect_near(b.pivot, {2480, 1360}, "button pivot");
+  expect_near(b.drawn_pivot, {640, 1920}, "the panel's turn carries the button's pivot");
+  // Its centre: turned 30° about its pivot to (2346.795, 1190.718), then the panel's 90°.
+  expect_near(b.drawn(b.screen.center()), {809.282f, 1786.795f}, "button centre");
+  EXPECT_EQ(l.rotation, 120) << "a child without a UiRect turns with its parent";
+  expect_near(l.drawn(l.screen.center()), {809.282f, 1786.795f}, "label centre");
+
+  expect_near(motor::turn_clockwise({10, 0}, 90), {0, 10}, "right turns to down: clockwise on screen");
+  expect_near(motor::turn_clockwise({10, 0}, -90), {0, -10}, "negative turns anticlockwise");
+}
+
 TEST_F(UiFixture, LabelChangesGoToTheObserversOnce) {
   label->set_text("Embarque");
   label->set_text("Embarque");
