@@ -41,20 +41,10 @@ class DrivingRig {
     engine.world.log().set_quiet(true);
   }
 
-  /// A flat ground (top at y = 0) `size` metres across. It is a triangle mesh: ray
-  /// casts against one huge box lose precision, a mesh's triangles do not.
+  /// A flat ground (top at y = 0) `size` metres across.
   void ground(float size = 6000) {
     motor::SceneObject& o = engine.world.create_object("chao");
-    auto mesh = std::make_shared<motor::TriangleMesh>();
-    const int cells = 30;
-    const float cell = size / cells, h = size / 2;
-    for (int i = 0; i <= cells; ++i)
-      for (int j = 0; j <= cells; ++j) mesh->positions.push_back({-h + i * cell, 0, -h + j * cell});
-    for (int i = 0; i < cells; ++i)
-      for (int j = 0; j < cells; ++j) {
-        const auto a = std::uint32_t(i * (cells + 1) + j), b = a + 1, c = a + cells + 1, d = c + 1;
-        mesh->indices.insert(mesh->indices.end(), {a, b, c, b, d, c});
-      }
+    auto mesh = std::make_shared<motor::TriangleMesh>(motor::TriangleMesh::flat_grid(size, 30));
     o.add_component<motor::MeshCollider>().set_mesh(mesh);
   }
 

@@ -60,21 +60,11 @@ class DrivingRig {
   ~DrivingRig() { world.clear(); }
 
   /// A flat ground (top at y = 0) `size` metres across, optionally tilted about x by
-  /// `slope_degrees` (positive: the ground rises toward +z). It is a triangle mesh:
-  /// ray casts against one huge box lose precision, a mesh's triangles do not.
+  /// `slope_degrees` (positive: the ground rises toward +z).
   SceneObject& ground(float slope_degrees = 0, float size = 6000) {
     SceneObject& o = world.create_object("chao");
     o.node().set_euler({-slope_degrees, 0, 0});
-    auto mesh = std::make_shared<TriangleMesh>();
-    const int cells = 30;
-    const float cell = size / cells, h = size / 2;
-    for (int i = 0; i <= cells; ++i)
-      for (int j = 0; j <= cells; ++j) mesh->positions.push_back({-h + i * cell, 0, -h + j * cell});
-    for (int i = 0; i < cells; ++i)
-      for (int j = 0; j < cells; ++j) {
-        const auto a = std::uint32_t(i * (cells + 1) + j), b = a + 1, c = a + cells + 1, d = c + 1;
-        mesh->indices.insert(mesh->indices.end(), {a, b, c, b, d, c});
-      }
+    auto mesh = std::make_shared<TriangleMesh>(TriangleMesh::flat_grid(size, 30));
     o.add_component<MeshCollider>().set_mesh(mesh);
     return o;
   }
