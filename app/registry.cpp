@@ -9,6 +9,7 @@
 #include "game/cameras/camera_system.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
+#include "game/world/ferry.hpp"
 
 namespace busao {
 
@@ -24,6 +25,7 @@ void register_components(motor::Catalog& catalog) {
   register_cameras(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
+  register_ferry(catalog);
 }
 
 }  // namespace busao
