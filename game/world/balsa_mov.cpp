@@ -23,21 +23,21 @@ void BalsaMov::before_first_frame() {
   block = false;
   rb = object().get_component<motor::RigidBody>();
   if (rb) rb->set_kinematic(false);
+  else Avisar("o objeto não tem RigidBody (rb)");
 }
 
-bool BalsaMov::ReferenciasValidas() {
-  const char* falta = !balsa ? "balsa não está definida" : !rb ? "o objeto não tem RigidBody (rb)" : nullptr;
-  if (!falta) return true;
+void BalsaMov::Avisar(const char* falta) {
   if (!avisado_) world().log().error("BalsaMov em \"" + object().name() + "\": " + falta);
   avisado_ = true;
-  return false;
 }
 
 void BalsaMov::body_entered(motor::Collider& other) {
   if (!EhBalsa(other)) return;
   block = true;
-  // The ferry of the field, whichever tagged volume was entered.
+  // The ferry of the field, whichever tagged volume was entered. A vehicle template
+  // cannot name a ferry of the map, so an empty field is only a fault once it matters.
   if (balsa) barTest = balsa->node().position();
+  else Avisar("balsa não está definida");
 }
 
 void BalsaMov::body_left(motor::Collider& other) {
@@ -45,7 +45,7 @@ void BalsaMov::body_left(motor::Collider& other) {
 }
 
 void BalsaMov::each_frame() {
-  if (!ReferenciasValidas()) return;
+  if (!balsa || !rb) return;
   const motor::Vec3 p = balsa->node().position();
   const motor::Vec3 d = p - barTest;
   if (block && glm::dot(d, d) >= kMovimentoMinimo) {

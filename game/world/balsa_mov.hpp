@@ -3,7 +3,9 @@
 // volume tagged "Balsa" and the ferry `balsa` has moved since the last frame, the
 // vehicle is held `altura` above the ferry's origin (its x and z become the origin's)
 // with its body kinematic; in every other frame physics has the body. It never moves
-// the ferry, and it leaves the vehicle's rotation and velocity alone.
+// the ferry, and it leaves the vehicle's rotation and velocity alone. A missing body or
+// ferry is logged once (the ferry when a "Balsa" volume is entered without one), and the
+// component then does nothing.
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
@@ -32,8 +34,8 @@ class BalsaMov : public motor::Component {
   bool NaBalsa() const { return block; }
 
  private:
-  /// False, after one log line, when `balsa` or the body is missing.
-  bool ReferenciasValidas();
+  /// One log line, the first time a reference is found missing.
+  void Avisar(const char* falta);
 
   bool block = false;
   motor::Vec3 barTest{};

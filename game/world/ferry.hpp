@@ -4,6 +4,6 @@ class Catalog;
 }
 
 namespace busao {
-/// Moving platforms, the ferry's carrying of the vehicle, and the ferry's timetable.
+/// Moving platforms, the ferry's carrying of the vehicle, its timetable, and the water.
 void register_ferry(motor::Catalog& catalog);
 }  // namespace busao

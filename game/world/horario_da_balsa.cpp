@@ -5,6 +5,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
+#include "game/world/balsa_mov.hpp"
 
 namespace busao {
 
@@ -27,6 +28,7 @@ int HorarioDaBalsa::ParadaAlcancada() const {
 
 void HorarioDaBalsa::each_frame() {
   const auto dt = static_cast<float>(world().time().frame_time);
+  OferecerBalsa();
   if (paradaAtual < 0) {
     const int chegou = ParadaAlcancada();
     if (chegou >= 0 && chegou != ultimaParada) {
@@ -44,6 +46,13 @@ void HorarioDaBalsa::each_frame() {
   }
   MoverRampas(paradaAtual >= 0 ? anguloRampaBaixa : 0, dt);
   AtualizarPlaca();
+}
+
+void HorarioDaBalsa::OferecerBalsa() {
+  // The player's bus comes from a template, which cannot name this map's ferry.
+  motor::SceneObject* jogador = world().find_with_tag(kTagPlayer);
+  if (!jogador) return;
+  if (auto* carregar = jogador->get_component<BalsaMov>(); carregar && !carregar->balsa) carregar->balsa = &object();
 }
 
 void HorarioDaBalsa::MoverRampas(float alvo, float dt) {

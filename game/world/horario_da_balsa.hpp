@@ -3,7 +3,8 @@
 // `tempoDeEspera` seconds by switching its Plataforma off and on again, lowers the ramps
 // while it waits and raises them to sail, and keeps the sign's text current
 // ("Próxima travessia em N s"). The sign shows while the player is within
-// `distanciaDoAviso` of the ferry.
+// `distanciaDoAviso` of the ferry. It also hands itself to the player's BalsaMov as its
+// ferry, since a bus template cannot name a ferry of the map.
 #include <vector>
 
 #include <boost/describe.hpp>
@@ -40,6 +41,8 @@ class HorarioDaBalsa : public motor::Component {
 
  private:
   int ParadaAlcancada() const;
+  /// Makes this the ferry of the player's BalsaMov when that names none.
+  void OferecerBalsa();
   void MoverRampas(float alvo, float dt);
   void AtualizarPlaca();
 

@@ -90,11 +90,18 @@ TEST_F(Ferry, PlatformMovesAtItsSpeedAndStaysOnASinglePoint) {
 
 TEST_F(Ferry, UnsetReferencesLoadLogOneLineAndDoNothing) {
   load(R"([ { "id": "plat", "name": "Plataforma", "position": [1, 2, 3], "components": [ { "type": "Plataforma" } ] },
-            { "id": "bus", "name": "Onibus", "components": [ { "type": "BalsaMov", "altura": 1 } ] } ])");
+            { "id": "carro", "name": "Carro", "components": [ { "type": "BalsaMov", "altura": 1 } ] },
+            { "id": "volume", "name": "Volume", "tag": "Balsa", "position": [0, 0, 20], "components": [
+              { "type": "BoxCollider", "is_trigger": true, "size": [8, 4, 8] } ] },
+            { "id": "bus", "name": "Onibus", "position": [0, 0, 20], "components": [
+              { "type": "RigidBody", "mass": 1000, "use_gravity": false }, { "type": "BoxCollider" },
+              { "type": "BalsaMov", "altura": 1 } ] } ])");
   frames(5);
   EXPECT_EQ(object("Plataforma").node().position(), motor::Vec3(1, 2, 3));
-  EXPECT_EQ(errors, (std::vector<std::string>{"Plataforma em \"Plataforma\": locais está vazio",
+  EXPECT_EQ(errors, (std::vector<std::string>{"BalsaMov em \"Carro\": o objeto não tem RigidBody (rb)",
+                                              "Plataforma em \"Plataforma\": locais está vazio",
                                               "BalsaMov em \"Onibus\": balsa não está definida"}));
+  EXPECT_EQ(object("Onibus").node().position(), motor::Vec3(0, 0, 20)) << "nothing carried it";
 }
 
 // A ferry: a kinematic deck with a trigger volume tagged "Balsa", moved by a Plataforma
@@ -170,7 +177,9 @@ TEST_F(Ferry, TimetableWaitsAtEachLandingAndShowsTheNextCrossing) {
       { "id": "rampa", "name": "Rampa", "position": [0, 0, -10] })"));
   auto& horario = component<HorarioDaBalsa>("Balsa");
   auto& placa = component<motor::Label>("Placa");
+  component<BalsaMov>("Onibus").balsa = nullptr;  // as a bus spawned from a template has it
   frame();
+  EXPECT_EQ(component<BalsaMov>("Onibus").balsa.get(), &object("Balsa")) << "the timetable offers its ferry";
   ASSERT_TRUE(horario.Atracada()) << "it starts at a landing";
   EXPECT_EQ(placa.get_text(), "Próxima travessia em 2 s");
   frames(40);
