@@ -3,7 +3,7 @@
 //
 //   {"t":1.5,"frame":90,"type":"log","level":"info","text":"..."}
 //   {"t":1.5,"frame":90,"type":"label","object":"Contador","text":"3"}
-//   {"t":1.5,"frame":90,"type":"sound","object":"Onibus","text":"buzina"}
+//   {"t":1.5,"frame":90,"type":"sound","object":"Onibus","text":"sounds/horn.wav"}
 //   {"t":1.5,"frame":90,"type":"active","object":"BotaoParada","active":true}
 //   {"t":0.0,"frame":1,"type":"scene","name":"passenger_service_demo","index":-1}
 //   {"t":2.0,"frame":120,"type":"sample","object":"Onibus","value":"position","data":[0,0,12]}

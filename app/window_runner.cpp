@@ -113,6 +113,7 @@ int run_windowed(const RunOptions& options) {
 
     const auto before = screenshot ? written_at(options.screenshot) : std::nullopt;
     auto last = std::chrono::steady_clock::now();
+    long long frames_run = 0;
     for (long long frame = 1; !closed && !engine.world.quit_requested(); ++frame) {
       if (options.seconds && engine.world.time().game_time + motor::kTimeSlack >= *options.seconds) break;
       sync_screen();
@@ -122,6 +123,7 @@ int run_windowed(const RunOptions& options) {
       if (fixed_dt > 0) dt = fixed_dt;
       if (screenshot && frame == screenshot_frame) engine.renderer.request_screenshot(options.screenshot);
       engine.world.run_frame(dt);
+      frames_run = frame;
       window->swap();
       if (screenshot && frame >= screenshot_frame) break;
     }
@@ -136,7 +138,7 @@ int run_windowed(const RunOptions& options) {
     window.reset();
     if (missed) {
       std::cerr << "busao: the screenshot " << options.screenshot << " was not written"
-                << (closed || engine.world.quit_requested() ? " (the run ended before its frame)" : "") << "\n";
+                << (frames_run < screenshot_frame ? " (the run ended before its frame)" : "") << "\n";
       return 2;
     }
     return 0;

@@ -115,6 +115,29 @@ TEST(Headless, ASampleThatCannotBeTakenIsAnErrorLineAndQuitFalseGoesOn) {
   EXPECT_GT(samples[0], 0.85) << "\"quit\": false did not end the run";
 }
 
+TEST(Headless, TheTouchPedalAndWheelOfTheDrivingHudDriveTheBusOnTheTestTrack) {
+  TempAssets dir;
+  // The accelerator of the HUD held by one finger, the wheel turned right by another.
+  dir.write("touch.script",
+            "{\"at\": 0, \"sample\": [{\"object\": \"Onibus\"}, {\"object\": \"Onibus\", \"value\": \"rotation\"}], "
+            "\"every\": 2}\n"
+            "{\"at\": 0.5, \"hold\": [1210, 500], \"for\": 4, \"finger\": 1}\n"
+            "{\"at\": 2, \"drag\": [[74, 596], [124, 546], [174, 596]], \"for\": 0.5, \"stay\": 3, \"finger\": 2}\n");
+  const auto trace = dir.root() / "t.jsonl";
+  const BusaoRun r = run_busao("--headless --scene test_track --seconds 4.1 --script " +
+                               (dir.root() / "touch.script").string() + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<nlohmann::json> position, rotation;
+  for (const auto& l : read_trace(trace))
+    if (l["type"] == "sample") (l["value"] == "position" ? position : rotation).push_back(l["data"]);
+  ASSERT_EQ(position.size(), 3u);
+  ASSERT_EQ(rotation.size(), 3u);
+  EXPECT_GT(position[1][2].get<float>() - position[0][2].get<float>(), 1.0f) << "the pedal drove it forward";
+  EXPECT_NEAR(rotation[1][1].get<float>(), 0.0f, 1.0f) << "straight ahead before the wheel turned";
+  EXPECT_GT(rotation[2][1].get<float>(), 10.0f) << "turning right once the wheel was turned";
+  EXPECT_LT(rotation[2][1].get<float>(), 180.0f);
+}
+
 TEST(Window, WithNoDisplayItSaysSoAndStops) {
   const BusaoRun r = run_busao("--seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(r.status, 2);

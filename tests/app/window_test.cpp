@@ -48,5 +48,22 @@ TEST(Window, AScriptAndATraceWorkAndItsScreenshotsAreRepeatable) {
   EXPECT_EQ(bytes(dir.root() / "b.jsonl"), bytes(dir.root() / "a.jsonl"));
 }
 
+TEST(Window, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+    GTEST_SKIP() << "no display (run under xvfb-run); the window tests are skipped";
+  TempAssets dir;
+  dir.write("scene.json", R"({ "objects": [ { "id": "cam", "name": "Camera", "components": [ { "type": "Camera" } ] } ] })");
+  const std::string scene = " --width 160 --height 90 --scene " + (dir.root() / "scene.json").string();
+  const BusaoRun missing_folder = run_busao("--screenshot " + (dir.root() / "no/such/folder/x.png").string() +
+                                            " --frames 2" + scene);
+  EXPECT_EQ(missing_folder.status, 2) << missing_folder.output;
+  EXPECT_NE(missing_folder.output.find("x.png was not written"), std::string::npos) << missing_folder.output;
+  dir.write("quit.script", "{\"at\": 0.05, \"quit\": true}\n");
+  const BusaoRun quit_first = run_busao("--screenshot " + (dir.root() / "y.png").string() + " --at 1 --script " +
+                                        (dir.root() / "quit.script").string() + scene);
+  EXPECT_EQ(quit_first.status, 2) << quit_first.output;
+  EXPECT_NE(quit_first.output.find("the run ended before its frame"), std::string::npos) << quit_first.output;
+}
+
 }  // namespace
 }  // namespace busao::testing
