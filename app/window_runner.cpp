@@ -86,7 +86,8 @@ int run_windowed(const RunOptions& options) {
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
-    wo.vsync = fixed_dt == 0;
+    // A screenshot run goes as fast as it can; any other keeps to the display's pace.
+    wo.vsync = !screenshot && !script_screenshots;
     auto window = std::make_unique<motor::SdlWindow>(wo);
     auto backend = std::make_unique<motor::gl::GlBackend>(engine.assets.root() / "shaders");
     motor::gl::GlBackend& gl = *backend;

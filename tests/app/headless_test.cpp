@@ -83,12 +83,14 @@ TEST(Headless, OptionsAndScriptsThatWouldDoNothingAreRefused) {
       {"--screenshot x.png --frames 3 --at 1", "--frames and --at both say which frame"},
       {"--screenshot x.png --at 5 --seconds 2", "is after the run ends"},
       {"--headless --no-such-option", "--no-such-option"},
+      {"--headless --script " + sample + " --trace " + sample, "the trace would write over the script"},
   };
   for (const auto& [args, message] : cases) {
     const BusaoRun r = run_busao(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.output;
     EXPECT_NE(r.output.find(message), std::string::npos) << args << "\n" << r.output;
   }
+  EXPECT_NE(read_trace(dir.root() / "sample.script").size(), 0u) << "the script is still there";
 }
 
 TEST(Headless, ASampleThatCannotBeTakenIsAnErrorLineAndQuitFalseGoesOn) {
