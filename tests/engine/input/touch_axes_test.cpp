@@ -95,7 +95,7 @@ TEST_F(TouchAxesTest, TheMouseIsLeftToItsOwnAxes) {
 }  // namespace
 }  // namespace busao::testing
 
-// The game's wiring: buttons and the driving controls of the HUD are controls.
+// The engine's services wire it: buttons and the on-screen driving controls are controls.
 namespace busao::testing {
 namespace {
 
