@@ -2,6 +2,7 @@
 #include "game/cameras/camera_system.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
+#include "game/world/ferry.hpp"
 
 namespace busao {
 
@@ -10,6 +11,7 @@ Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asse
   register_cameras(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
+  register_ferry(catalog);
 }
 
 }  // namespace busao
