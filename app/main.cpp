@@ -5,6 +5,7 @@
 #include "app/headless.hpp"
 #include "app/window_runner.hpp"
 #include "game/vehicle/bus_spawn_point.hpp"
+#include "tools/bus_fleet.hpp"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Busão: drive a bus between Brazilian towns."};
@@ -17,9 +18,10 @@ int main(int argc, char** argv) {
   cli.add_option("--script", run.script, "Headless: file of timed inputs (docs/cli.md)");
   cli.add_option("--trace", run.trace, "Headless: write a trace, one JSON object per line");
   cli.add_option("--seed", run.seed, "Seed of the random generator");
+  const int fleet_size = static_cast<int>(busao::fleet::buses().size());
   cli.add_option("--bus", busao::BusSpawnPoint::command_line_bus,
-                 "Bus to drive, by carousel index 0..5: the one a scene's BusSpawnPoint places")
-      ->check(CLI::Range(0, 5));
+                 "Bus to drive, by carousel index from 0: the one a scene's BusSpawnPoint places")
+      ->check(CLI::Range(0, fleet_size - 1));
   busao::WindowRunOptions window;
   cli.add_option("--width", window.width, "Window: width in pixels")->check(CLI::PositiveNumber);
   cli.add_option("--height", window.height, "Window: height in pixels")->check(CLI::PositiveNumber);
