@@ -4,7 +4,7 @@
 // the fleet: the generator (tools/buses/) writes one template per entry, and the
 // tests and benchmarks walk it, so a bus added here is a bus everywhere. The vehicle
 // templates take their size, mass, wheel positions, BusDrive and Wheel fields from
-// here (set_wheel fills a wheel), and the driving benchmark drives those templates,
+// here (set_wheel and set_drive fill a wheel and a drive), and the driving benchmark drives those templates,
 // so what is measured is what is played.
 //
 // Axle positions are from the centre of mass (+z forward), which sits at the body
@@ -97,6 +97,16 @@ inline void set_wheel(motor::Wheel& w, const Bus& s, int axle) {
   w.max_suspension_force = s.max_suspension_force(axle);
   w.friction = s.tyre_friction;
   w.roll_influence = 0.6f;
+}
+
+/// Sets the drive's engine, gearbox, brakes, steering, resistance and limiter to the bus's.
+inline void set_drive(motor::BusDrive& d, const Bus& s) {
+  d.engine = s.engine;
+  d.gearbox = s.gearbox;
+  d.brakes = s.brakes;
+  d.steering = s.steering;
+  d.resistance = s.resistance;
+  d.limiter = s.limiter;
 }
 
 namespace detail {

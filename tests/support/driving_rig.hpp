@@ -90,12 +90,7 @@ class DrivingRig {
     out.body->angular_damping = 0.05f;
     out.drive = &o.add_component<BusDrive>();
     BusDrive& d = *out.drive;
-    d.engine = model.engine;
-    d.gearbox = model.gearbox;
-    d.brakes = model.brakes;
-    d.steering = model.steering;
-    d.resistance = model.resistance;
-    d.limiter = model.limiter;
+    busao::fleet::set_drive(d, model);
     for (int a = 0; a < model.axle_count; ++a) {
       const auto& axle = model.axles[a];
       for (float side : {-1.0f, 1.0f}) {

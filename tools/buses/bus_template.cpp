@@ -203,15 +203,10 @@ SceneJson TemplateWriter::write() {
       const std::string name = std::string("Roda") + axle_names[a] + side_name;
       const float x = side * axle.track / 2;
       using W = motor::Wheel;
-      SceneJson wheel = component<W>(catalog_)
-                            .set(&W::radius, figures.radius)
-                            .set(&W::suspension_rest_length, figures.suspension_rest_length)
-                            .set(&W::max_suspension_travel, figures.max_suspension_travel)
-                            .set(&W::suspension_stiffness, figures.suspension_stiffness)
-                            .set(&W::suspension_damping, figures.suspension_damping)
-                            .set(&W::max_suspension_force, figures.max_suspension_force)
-                            .set(&W::friction, figures.friction)
-                            .set(&W::roll_influence, figures.roll_influence);
+      SceneJson wheel = component<W>(catalog_).copy(figures, &W::radius, &W::suspension_rest_length,
+                                                    &W::max_suspension_travel, &W::suspension_stiffness,
+                                                    &W::suspension_damping, &W::max_suspension_force, &W::friction,
+                                                    &W::roll_influence);
       children.push_back(
           SceneObjectJson{.id = id, .name = name, .position = glm::vec3(x, f_.mount_y(), axle.z), .components = {wheel}});
       const std::string model_id = id + "_modelo";
@@ -355,13 +350,10 @@ SceneJson TemplateWriter::write() {
   components.push_back(part_controller<busao::AbrirBaga2>("bagageiro_2"));
   // The driving physics: engine, gearbox, brakes and steering on the wheels above.
   using D = motor::BusDrive;
+  D figures;
+  fleet::set_drive(figures, f_);
   auto drive = component<D>(catalog_)
-                   .set(&D::engine, f_.engine)
-                   .set(&D::gearbox, f_.gearbox)
-                   .set(&D::brakes, f_.brakes)
-                   .set(&D::steering, f_.steering)
-                   .set(&D::resistance, f_.resistance)
-                   .set(&D::limiter, f_.limiter)
+                   .copy(figures, &D::engine, &D::gearbox, &D::brakes, &D::steering, &D::resistance, &D::limiter)
                    .refs(&D::steered_wheels, steered)
                    .refs(&D::driven_wheels, driven);
   if (!other.empty()) drive.refs(&D::other_wheels, other);

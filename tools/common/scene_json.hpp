@@ -97,38 +97,35 @@ class FieldsJson {
   template <class C, class R>
     requires std::is_base_of_v<C, T>
   FieldsJson& ref(motor::Ref<R> C::*member, const std::string& id) {
-    json_[field_name<T>(member)] = SceneJson{{"ref", id}};
-    return *this;
+    return set_json(member, SceneJson{{"ref", id}});
   }
   /// A reference to the component of the field's type on the object `id`, named.
   template <class C, class R>
     requires std::is_base_of_v<C, T> && std::is_base_of_v<motor::Component, R>
   FieldsJson& component_ref(motor::Ref<R> C::*member, const std::string& id) {
-    json_[field_name<T>(member)] = SceneJson{{"ref", id}, {"component", component_name<R>(*catalog_)}};
-    return *this;
+    return set_json(member, SceneJson{{"ref", id}, {"component", component_name<R>(*catalog_)}});
   }
   /// A list of references to the objects `ids`.
   template <class C, class R>
     requires std::is_base_of_v<C, T>
   FieldsJson& refs(std::vector<motor::Ref<R>> C::*member, const std::vector<std::string>& ids) {
-    SceneJson list = SceneJson::array();
-    for (const auto& id : ids) list.push_back(SceneJson{{"ref", id}});
-    json_[field_name<T>(member)] = std::move(list);
-    return *this;
+    return set_json(member, list_of("ref", ids));
   }
   /// The asset at `path` (relative to the assets folder).
   template <class C, class A>
     requires std::is_base_of_v<C, T>
   FieldsJson& asset(motor::Asset<A> C::*member, const std::string& path) {
-    json_[field_name<T>(member)] = SceneJson{{"asset", path}};
-    return *this;
+    return set_json(member, SceneJson{{"asset", path}});
   }
   template <class C, class A>
     requires std::is_base_of_v<C, T>
   FieldsJson& assets(std::vector<motor::Asset<A>> C::*member, const std::vector<std::string>& paths) {
-    SceneJson list = SceneJson::array();
-    for (const auto& path : paths) list.push_back(SceneJson{{"asset", path}});
-    json_[field_name<T>(member)] = std::move(list);
+    return set_json(member, list_of("asset", paths));
+  }
+  /// Each of `members` as `from` holds it: a real object (or record) set up in C++.
+  template <class... Members>
+  FieldsJson& copy(const T& from, Members... members) {
+    (set(members, from.*members), ...);
     return *this;
   }
   /// One binding: a click calls `operation` of the Target component on the object `id`.
@@ -145,6 +142,12 @@ class FieldsJson {
   operator SceneJson() const { return json_; }
 
  private:
+  static SceneJson list_of(const char* key, const std::vector<std::string>& values) {
+    SceneJson list = SceneJson::array();
+    for (const auto& v : values) list.push_back(SceneJson{{key, v}});
+    return list;
+  }
+
   const motor::Catalog* catalog_;
   SceneJson json_ = SceneJson::object();
 };
