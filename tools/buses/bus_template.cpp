@@ -35,7 +35,7 @@ using tools::SceneObjectJson;
 
 namespace {
 
-/// Writes every template of the bus: the names of its ids, components and assets.
+/// The template of one bus, built from its figures and its body layout.
 class TemplateWriter {
  public:
   TemplateWriter(const motor::Catalog& catalog, const fleet::Bus& bus, const std::string& file)

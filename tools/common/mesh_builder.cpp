@@ -202,29 +202,36 @@ void MeshBuilder::extrude(const std::vector<glm::vec2>& outline_xz, float y0, fl
   }
 }
 
-void MeshBuilder::append(const MeshBuilder& other) {
-  const int material = material_;
+void MeshBuilder::add_triangles(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices) {
+  if (indices.size() % 3) throw std::invalid_argument("triangles need three indices each");
+  for (std::uint32_t i : indices)
+    if (i >= vertices.size()) throw std::invalid_argument("a triangle's index is past its vertices");
   const glm::vec4 color = color_;
   // A mirroring transform turns every triangle inside out: swap two corners back.
   const bool mirrored = glm::determinant(glm::mat3(transform_)) < 0;
+  const auto first = static_cast<std::uint32_t>(current().vertices.size());
+  for (const Vertex& v : vertices) {
+    color_ = v.color;
+    add(glm::vec3(transform_ * glm::vec4(v.position, 1)), glm::normalize(normal_matrix_ * v.normal), v.uv);
+  }
+  color_ = color;
+  auto& idx = current().indices;
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const std::uint32_t a = first + indices[i], b = first + indices[i + 1], c = first + indices[i + 2];
+    if (mirrored)
+      idx.insert(idx.end(), {a, c, b});
+    else
+      idx.insert(idx.end(), {a, b, c});
+  }
+}
+
+void MeshBuilder::append(const MeshBuilder& other) {
+  const int material = material_;
   for (const SubMesh& s : other.sub_meshes()) {
     material_ = s.material;
-    const auto first = static_cast<std::uint32_t>(current().vertices.size());
-    for (const Vertex& v : s.vertices) {
-      color_ = v.color;
-      add(glm::vec3(transform_ * glm::vec4(v.position, 1)), glm::normalize(normal_matrix_ * v.normal), v.uv);
-    }
-    auto& idx = current().indices;
-    for (std::size_t i = 0; i + 2 < s.indices.size(); i += 3) {
-      const std::uint32_t a = first + s.indices[i], b = first + s.indices[i + 1], c = first + s.indices[i + 2];
-      if (mirrored)
-        idx.insert(idx.end(), {a, c, b});
-      else
-        idx.insert(idx.end(), {a, b, c});
-    }
+    add_triangles(s.vertices, s.indices);
   }
   material_ = material;
-  color_ = color;
 }
 
 std::vector<std::uint32_t> triangulate(const std::vector<glm::vec2>& outline) {

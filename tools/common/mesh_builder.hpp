@@ -64,6 +64,11 @@ class MeshBuilder {
   /// walls, a floor and a roof. Either way round; concave outlines are fine, crossing
   /// edges throw. The walls' texture runs in metres along the outline and up.
   void extrude(const std::vector<glm::vec2>& outline_xz, float y0, float y1);
+  /// Ready-made triangles (a terrain grid with smooth normals, say) in the current
+  /// material through the current transform: three indices into `vertices` per
+  /// triangle, each wound so that cross(b - a, c - a) points out. The vertices keep
+  /// their own colours.
+  void add_triangles(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices);
   /// Adds every sub-mesh of `other` through the current transform, keeping their
   /// materials and colours.
   void append(const MeshBuilder& other);

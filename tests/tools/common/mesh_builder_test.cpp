@@ -143,8 +143,10 @@ TEST(MeshBuilder, ShapesGoToTheSubMeshOfTheirMaterialInFirstUseOrder) {
   EXPECT_TRUE(m.has_colors());
 }
 
-TEST(MeshBuilder, BadOutlinesAndCylindersAreRefused) {
+TEST(MeshBuilder, BadOutlinesCylindersAndTrianglesAreRefused) {
   MeshBuilder m;
+  EXPECT_THROW(m.add_triangles({Vertex{}, Vertex{}}, {0, 1, 2}), std::invalid_argument);
+  EXPECT_THROW(m.add_triangles({Vertex{}, Vertex{}, Vertex{}}, {0, 1}), std::invalid_argument);
   EXPECT_THROW(m.extrude({{0, 0}, {1, 1}}, 0, 1), std::invalid_argument);
   EXPECT_THROW(m.extrude({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 0, 1), std::invalid_argument) << "a bow tie crosses itself";
   EXPECT_THROW(m.cylinder({0, 0, 0}, {0, 0, 0}, 1), std::invalid_argument);
