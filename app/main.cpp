@@ -7,6 +7,7 @@
 #include "app/headless.hpp"
 #include "app/window_runner.hpp"
 #include "game/vehicle/bus_spawn_point.hpp"
+#include "tools/bus_fleet.hpp"
 
 namespace {
 
@@ -42,9 +43,10 @@ int main(int argc, char** argv) {
   cli.add_option("--script", run.script, "File of timed inputs (docs/cli.md)");
   cli.add_option("--trace", run.trace, "Write a trace, one JSON object per line");
   cli.add_option("--seed", run.seed, "Seed of the random generator");
+  const int fleet_size = static_cast<int>(busao::fleet::buses().size());
   cli.add_option("--bus", busao::BusSpawnPoint::command_line_bus,
-                 "Bus to drive, by carousel index 0..5: the one a scene's BusSpawnPoint places")
-      ->check(CLI::Range(0, 5));
+                 "Bus to drive, by carousel index from 0: the one a scene's BusSpawnPoint places")
+      ->check(CLI::Range(0, fleet_size - 1));
   cli.add_option("--width", run.width, "Window: width in pixels")->check(CLI::PositiveNumber);
   cli.add_option("--height", run.height, "Window: height in pixels")->check(CLI::PositiveNumber);
   cli.add_flag("--fullscreen", run.fullscreen, "Window: fill the screen");
