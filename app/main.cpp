@@ -4,6 +4,7 @@
 
 #include "app/headless.hpp"
 #include "app/window_runner.hpp"
+#include "engine/storage/data_directory.hpp"
 #include "game/vehicle/bus_spawn_point.hpp"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
   cli.add_option("--bus", busao::BusSpawnPoint::command_line_bus,
                  "Bus to drive, by carousel index 0..5: the one a scene's BusSpawnPoint places")
       ->check(CLI::Range(0, 5));
+  std::string data_dir;
+  cli.add_option("--data-dir", data_dir,
+                 "Directory of the save file and settings (else $BUSAO_DATA_DIR, $XDG_DATA_HOME/busao, "
+                 "~/.local/share/busao)");
   busao::WindowRunOptions window;
   cli.add_option("--width", window.width, "Window: width in pixels")->check(CLI::PositiveNumber);
   cli.add_option("--height", window.height, "Window: height in pixels")->check(CLI::PositiveNumber);
@@ -29,6 +34,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", window.screenshot, "Window: write frame N (--frames) to this PNG file and quit");
   cli.add_option("--frames", window.frames, "Window: with --screenshot, the frame to write")->check(CLI::PositiveNumber);
   CLI11_PARSE(cli, argc, argv);
+  if (!data_dir.empty()) motor::set_data_directory(data_dir);
 
   if (headless) return busao::run_headless(run);
   window.scene = run.scene;
