@@ -7,6 +7,7 @@
 #include "engine/render/render_components.hpp"
 #include "engine/ui/ui_components.hpp"
 #include "game/cameras/camera_system.hpp"
+#include "game/choice/choice.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
 
@@ -22,6 +23,7 @@ void register_components(motor::Catalog& catalog) {
   motor::register_anim_components(catalog);
   register_passenger_service(catalog);
   register_cameras(catalog);
+  register_choice(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
 }
