@@ -23,6 +23,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/scene/describe.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "game/choice/player_data.hpp"
@@ -31,6 +32,8 @@ namespace busao {
 
 class SaveLoading : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
+
   /// World units: a checkpoint closer than this (strictly) is within reach; 0 never is.
   float defineDistance = 0;
   /// The checkpoints; `Cube`i is checkpoint number i + 1. An unset one is never within reach.
@@ -62,6 +65,8 @@ class SaveLoading : public motor::Component {
                        (),
                        (Distance0, Distance1, Distance2, Distance3, Distance4, Distance5, Distance6, Distance7,
                         Distance8, Distance9, x))
+  MOTOR_RUN_TIME_STATE(SaveLoading, Distance0, Distance1, Distance2, Distance3, Distance4, Distance5, Distance6,
+                       Distance7, Distance8, Distance9, x)
 
  private:
   static constexpr int kCheckpoints = 10;
