@@ -6,6 +6,7 @@
 
 #include "app/headless.hpp"
 #include "app/window_runner.hpp"
+#include "engine/storage/data_directory.hpp"
 #include "game/vehicle/bus_spawn_point.hpp"
 #include "tools/bus_fleet.hpp"
 
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
   cli.add_option("--bus", busao::BusSpawnPoint::command_line_bus,
                  "Bus to drive, by carousel index from 0: the one a scene's BusSpawnPoint places")
       ->check(CLI::Range(0, fleet_size - 1));
+  std::string data_dir;
+  cli.add_option("--data-dir", data_dir,
+                 "Directory of the save file and settings (else $BUSAO_DATA_DIR, $XDG_DATA_HOME/busao, "
+                 "~/.local/share/busao)");
   cli.add_option("--width", run.width, "Window: width in pixels")->check(CLI::PositiveNumber);
   cli.add_option("--height", run.height, "Window: height in pixels")->check(CLI::PositiveNumber);
   cli.add_flag("--fullscreen", run.fullscreen, "Window: fill the screen");
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     const int status = cli.exit(e);
     return status == 0 ? 0 : 2;
   }
+  if (!data_dir.empty()) motor::set_data_directory(data_dir);
   if (const std::string why = conflict(cli, run, headless); !why.empty()) {
     std::cerr << "busao: " << why << "\n";
     return 2;

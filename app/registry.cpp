@@ -1,5 +1,6 @@
 #include "app/engine.hpp"
 #include "game/cameras/camera_system.hpp"
+#include "game/choice/choice.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
 #include "game/world/ferry.hpp"
@@ -9,6 +10,7 @@ namespace busao {
 Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {
   register_passenger_service(catalog);
   register_cameras(catalog);
+  register_choice(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
   register_ferry(catalog);
