@@ -7,13 +7,17 @@
 
 namespace busao {
 
-Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {
+void register_game_components(motor::Catalog& catalog) {
   register_passenger_service(catalog);
   register_cameras(catalog);
   register_choice(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
   register_ferry(catalog);
+}
+
+Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {
+  register_game_components(catalog);
 }
 
 }  // namespace busao
