@@ -103,13 +103,14 @@ OperationInfo make_operation(const char* name, Method method) {
 }
 
 template <class T>
-concept HasRunTimeState = requires(const T* t) { motor_run_time_state(t); };
+concept HasOwnRunTimeState = requires { motor_run_time_state(std::type_identity<T>{}); };
 
-/// Whether `pointer` is one of T's run-time state members; counts each match in `matched`.
+/// Whether `pointer` is one of the members that T or one of its described bases marks
+/// as run-time state.
 template <class T, class Pointer>
-bool is_run_time_state(Pointer pointer, std::size_t& matched) {
+bool is_run_time_state(Pointer pointer) {
   bool found = false;
-  if constexpr (HasRunTimeState<T>) {
+  if constexpr (HasOwnRunTimeState<T>) {
     std::apply(
         [&](auto... listed) {
           auto same = [&](auto one) {
@@ -118,18 +119,24 @@ bool is_run_time_state(Pointer pointer, std::size_t& matched) {
           };
           found = (same(listed) || ...);
         },
-        motor_run_time_state(static_cast<const T*>(nullptr)));
+        motor_run_time_state(std::type_identity<T>{}));
   }
-  if (found) ++matched;
+  if constexpr (boost::describe::has_describe_bases<T>::value)
+    boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
+        [&](auto base) { found = found || is_run_time_state<typename decltype(base)::type>(pointer); });
   return found;
 }
 
+/// How many members T and its described bases mark as run-time state.
 template <class T>
 constexpr std::size_t run_time_state_count() {
-  if constexpr (HasRunTimeState<T>)
-    return std::tuple_size_v<decltype(motor_run_time_state(static_cast<const T*>(nullptr)))>;
-  else
-    return 0;
+  std::size_t count = 0;
+  if constexpr (HasOwnRunTimeState<T>)
+    count = std::tuple_size_v<decltype(motor_run_time_state(std::type_identity<T>{}))>;
+  if constexpr (boost::describe::has_describe_bases<T>::value)
+    boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
+        [&](auto base) { count += run_time_state_count<typename decltype(base)::type>(); });
+  return count;
 }
 
 /// A programming error in a component's declaration, found when it is registered.
@@ -148,7 +155,8 @@ void Catalog::add(std::string name) {
     boost::mp11::mp_for_each<describe_members<T, mod_any_access | mod_inherited>>([&](auto d) {
       FieldInfo f;
       f.name = d.name;
-      f.run_time_state = detail::is_run_time_state<T>(d.pointer, run_time_matched);
+      f.run_time_state = detail::is_run_time_state<T>(d.pointer);
+      if (f.run_time_state) ++run_time_matched;
       f.read = [](Component& c, const Json& j, const LoadContext& cx) {
         read_value(j, static_cast<T&>(c).*decltype(d)::pointer, cx);
       };

@@ -8,6 +8,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace busao {
 
@@ -41,6 +42,7 @@ class AR : public motor::Component {
 
   BOOST_DESCRIBE_CLASS(AR, (), (LuzesNormais, Luzalta, android, LigarLuz, Ligarluz2), (),
                        (LigDeslLuzes, LuzReLigada, LigDeslLuzesalta, LigDeslar, LigDeslluz))
+  MOTOR_RUN_TIME_STATE(AR, LigDeslLuzes, LuzReLigada, LigDeslLuzesalta, LigDeslar, LigDeslluz)
 
  private:
   /// Reads keys 4 and 5, in that order.

@@ -8,6 +8,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace busao {
 
@@ -37,6 +38,7 @@ class LIGHTLUZALTA : public motor::Component {
 
   BOOST_DESCRIBE_CLASS(LIGHTLUZALTA, (), (LuzesNormais, android, LigarLuz), (),
                        (LigDeslLuzes, LuzReLigada, LigDeslar, LigDeslluz))
+  MOTOR_RUN_TIME_STATE(LIGHTLUZALTA, LigDeslLuzes, LuzReLigada, LigDeslar, LigDeslluz)
 
  private:
   /// Reads the K key.

@@ -8,6 +8,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace busao {
 
@@ -45,6 +46,7 @@ class radio : public motor::Component {
 
   BOOST_DESCRIBE_CLASS(radio, (), (LuzesNormais, Luzalta, Luzcabine, android, LigarLuz, Ligarluz2, Ligarluz3), (),
                        (LigDeslLuzes, LuzReLigada, LigDeslLuzesalta, LigDeslLuzescabine, LigDeslar, LigDeslluz))
+  MOTOR_RUN_TIME_STATE(radio, LigDeslLuzes, LuzReLigada, LigDeslLuzesalta, LigDeslLuzescabine, LigDeslar, LigDeslluz)
 
  private:
   /// Reads keys 1, 2 and 4, in that order.

@@ -38,6 +38,15 @@ class FieldBag : public motor::Component {
   MOTOR_RUN_TIME_STATE(FieldBag, frames_seen)
 };
 
+/// A subclass keeps its base's run-time state and adds its own.
+class FieldBagPlus : public FieldBag {
+ public:
+  int extra = 0;
+  int steps_taken = 0;  // kept by the component itself
+  BOOST_DESCRIBE_CLASS(FieldBagPlus, (FieldBag), (extra, steps_taken), (), ())
+  MOTOR_RUN_TIME_STATE(FieldBagPlus, steps_taken)
+};
+
 namespace {
 
 class SceneLoading : public ::testing::Test {
@@ -45,6 +54,7 @@ class SceneLoading : public ::testing::Test {
   SceneLoading() : engine(assets.root()) {
     engine.catalog.add<Recorder>();
     engine.catalog.add<FieldBag>();
+    engine.catalog.add<FieldBagPlus>();
     engine.catalog.add<FrameCounter>();
     engine.world.log().set_quiet(true);
     journal().clear();
@@ -146,6 +156,11 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
       {"no objects list", R"({ "objetos": [] })", {"unknown key \"objetos\""}},
       {"run-time state", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "frames_seen": 3 } ] } ] })",
        {"component FieldBag", "field frames_seen", "\"frames_seen\" is run-time state"}},
+      {"a subclass's own run-time state", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBagPlus", "extra": 1,
+         "steps_taken": 3 } ] } ] })",
+       {"component FieldBagPlus", "\"steps_taken\" is run-time state"}},
+      {"run-time state of a base", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBagPlus", "frames_seen": 3 } ] } ] })",
+       {"component FieldBagPlus", "\"frames_seen\" is run-time state"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
