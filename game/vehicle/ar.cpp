@@ -21,7 +21,7 @@ void AR::each_frame() {
 }
 
 void AR::SistLuzes() {
-  lamps::toggle_by_keys(lamps::input_of(*this), {{"4", &LigDeslLuzesalta}, {"5", &LigDeslLuzes}});
+  lamps::toggle_by_keys(lamps::input_of(*this), {{motor::Key::Alpha4, &LigDeslLuzesalta}, {motor::Key::Alpha5, &LigDeslLuzes}});
 }
 
 }  // namespace busao

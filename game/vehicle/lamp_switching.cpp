@@ -27,8 +27,8 @@ const motor::Input* input_of(const motor::Component& component) {
   return component.world().service<motor::Input>();
 }
 
-bool went_down(const motor::Input* input, std::string_view key) { return input && input->key_went_down(key); }
+bool went_down(const motor::Input* input, motor::Key key) { return input && input->key_went_down(key); }
 
-bool held(const motor::Input* input, std::string_view key) { return input && input->key_held(key); }
+bool held(const motor::Input* input, motor::Key key) { return input && input->key_held(key); }
 
 }  // namespace busao::lamps

@@ -5,10 +5,10 @@
 // A lamp field the scene left empty is skipped rather than dereferenced, so a bus
 // model without, say, a cabin light still runs its other lamps.
 #include <initializer_list>
-#include <string_view>
 
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/input/keys.hpp"
 
 namespace motor {
 class Component;
@@ -32,9 +32,9 @@ struct Follower {
 /// false when a step stopped the frame.
 bool follow_flags(std::initializer_list<Follower> followers, const bool& in_vehicle);
 
-/// A key, by the name passed to the input layer, and the flag it toggles.
+/// A key and the flag it toggles.
 struct KeyToggle {
-  std::string_view key;
+  motor::Key key;
   bool* flag;
 };
 
@@ -43,7 +43,7 @@ void toggle_by_keys(const motor::Input* input, std::initializer_list<KeyToggle> 
 
 /// The world's input service, or null in a world that has none.
 const motor::Input* input_of(const motor::Component& component);
-bool went_down(const motor::Input* input, std::string_view key);
-bool held(const motor::Input* input, std::string_view key);
+bool went_down(const motor::Input* input, motor::Key key);
+bool held(const motor::Input* input, motor::Key key);
 
 }  // namespace busao::lamps

@@ -18,8 +18,8 @@ void LIGHTLUZALTA::each_frame() {
 }
 
 void LIGHTLUZALTA::SistLuzes() {
-  // The only upper-case key name of the vehicle; the input layer reads it as the K key.
-  lamps::toggle_by_keys(lamps::input_of(*this), {{"K", &LigDeslLuzes}});
+  // The same K key as the high beam of Luzes.
+  lamps::toggle_by_keys(lamps::input_of(*this), {{motor::Key::K, &LigDeslLuzes}});
 }
 
 }  // namespace busao

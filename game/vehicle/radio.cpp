@@ -25,7 +25,7 @@ void radio::each_frame() {
 
 void radio::SistLuzes() {
   lamps::toggle_by_keys(lamps::input_of(*this),
-                        {{"1", &LigDeslLuzesalta}, {"2", &LigDeslLuzescabine}, {"4", &LigDeslLuzes}});
+                        {{motor::Key::Alpha1, &LigDeslLuzesalta}, {motor::Key::Alpha2, &LigDeslLuzescabine}, {motor::Key::Alpha4, &LigDeslLuzes}});
 }
 
 }  // namespace busao

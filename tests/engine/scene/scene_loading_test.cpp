@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine.hpp"
+#include "engine/input/key_field.hpp"
 #include "tests/support/recorder.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -31,9 +32,11 @@ class FieldBag : public motor::Component {
   motor::TemplateRef prefab;
   motor::Bindings on_click;
   Limits limits;
+  motor::Key key = motor::Key::C;
+  motor::Axis axis = motor::Axis::Horizontal;
   int frames_seen = 0;  // kept by the component itself
   BOOST_DESCRIBE_CLASS(FieldBag, (), (count, speed, on, text, mode, offset, tint, numbers, target, recorder, stops,
-                                      prefab, on_click, limits, frames_seen),
+                                      prefab, on_click, limits, key, axis, frames_seen),
                        (), ())
   MOTOR_RUN_TIME_STATE(FieldBag, frames_seen)
 };
@@ -85,7 +88,7 @@ TEST_F(SceneLoading, FieldsOfEveryKindAreSetByName) {
           "stops": [ { "ref": "other" }, { "ref": "bag" } ], "prefab": { "template": "figure" },
           "on_click": [ { "ref": "other", "component": "Recorder", "call": "Poke", "arg": 4 },
                         { "ref": "other", "component": "Recorder", "call": "Ping" } ],
-          "limits": { "max_angle": 85 } } ] },
+          "limits": { "max_angle": 85 }, "key": "k", "axis": "Mouse ScrollWheel" } ] },
     { "id": "other", "name": "Outro", "components": [ { "type": "Recorder", "label": "o" } ] } ] })");
   engine.scenes.load_now("full");
   auto* bag = engine.world.find("Bag");
@@ -113,6 +116,8 @@ TEST_F(SceneLoading, FieldsOfEveryKindAreSetByName) {
   EXPECT_EQ(f->prefab->name(), "figure");
   EXPECT_FLOAT_EQ(f->limits.min_angle, -20);
   EXPECT_FLOAT_EQ(f->limits.max_angle, 85);
+  EXPECT_EQ(f->key, motor::Key::K);
+  EXPECT_EQ(f->axis, motor::Axis::MouseScrollWheel);
   journal().clear();
   motor::invoke(f->on_click);
   EXPECT_EQ(journal(), (std::vector<std::string>{"o:poke 4", "o:ping"}));
@@ -154,6 +159,12 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
       {"unknown object key", R"({ "objects": [ { "id": "a", "postion": [0, 0, 0] } ] })", {"unknown key \"postion\""}},
       {"layer out of range", R"({ "objects": [ { "id": "a", "layer": 40 } ] })", {"field layer", "0..31"}},
       {"no objects list", R"({ "objetos": [] })", {"unknown key \"objetos\""}},
+      {"unknown key name", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "key": "Kk" } ] } ] })",
+       {"component FieldBag", "field key", "unknown key name \"Kk\""}},
+      {"key name of the wrong type", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "key": 4 } ] } ] })",
+       {"field key", "expected a key name"}},
+      {"unknown axis name", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "axis": "MouseX" } ] } ] })",
+       {"component FieldBag", "field axis", "unknown axis name \"MouseX\"", "Mouse X"}},
       {"run-time state", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "frames_seen": 3 } ] } ] })",
        {"component FieldBag", "field frames_seen", "\"frames_seen\" is run-time state"}},
       {"a subclass's own run-time state", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBagPlus", "extra": 1,
