@@ -1,7 +1,7 @@
 #pragma once
-// Gives a vehicle's body its mass and keeps the visible wheel models on the
-// simulated wheels. It applies no torque, brake or steering: whatever else drives
-// the wheels does that. The drive settings (torque, friction, brake, steering
+// `controlarcarro` does not drive the car: it gives a vehicle's body its mass and
+// keeps the visible wheel models on the simulated wheels. It applies no torque, brake
+// or steering: whatever else drives the wheels does that. The drive settings (torque, friction, brake, steering
 // angle, drive type) are carried for the scene and read by no step.
 #include <cstdint>
 #include <vector>
