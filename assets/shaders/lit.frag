@@ -21,6 +21,7 @@ uniform float u_reflection;     // reflection intensity x smoothness
 uniform vec3 u_camera_position;
 uniform vec3 u_fog;             // start, end, on
 uniform vec3 u_fog_color;
+uniform float u_sky_light;     // 0 night .. 1 day, as the sky is drawn
 
 #define MAX_PIXEL_LIGHTS 4
 uniform int u_plight_count;
@@ -69,7 +70,8 @@ void main() {
   color += sky * u_reflection * fresnel;
   if (u_fog.z > 0.5) {
     float d = length(v_world_position - u_camera_position);
-    color = mix(color, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0));
+    // The fog darkens with the sky, so that far land meets the horizon at any hour.
+    color = mix(color, u_fog_color * u_sky_light, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0));
   }
   frag_color = vec4(color, albedo.a);
 }

@@ -23,6 +23,10 @@ namespace motor::gl {
 
 namespace {
 
+/// How bright the sky is drawn, 0.03 (night) .. 1 (day): it follows the ambient
+/// intensity, and the fog darkens with it so far land meets the horizon.
+float sky_light_of(const RenderSettings& s) { return std::clamp(s.ambient_intensity, 0.03f, 1.0f); }
+
 constexpr int kMaxPixelLights = 4;   // matches lit.frag
 constexpr int kMaxVertexLights = 4;  // matches standard.vert
 constexpr float kShadowExtent = 45;  // metres each side of the shadow map's centre
@@ -446,6 +450,7 @@ void GlBackend::use_program(const Program& p, const Frame& f) {
   p.set("u_camera_position", f.view->position);
   p.set("u_fog", Vec3(s.fog.start, s.fog.end, s.fog.enabled ? 1.0f : 0.0f));
   p.set("u_fog_color", rgb(s.fog.color));
+  p.set("u_sky_light", sky_light_of(s));
   p.set("u_shadow_matrix", shadow_matrix_);
   p.set("u_shadow_on", shadow_on_ ? 1.0f : 0.0f);
   p.set("u_shadow_texel", shadow_size_ > 0 ? 1.0f / static_cast<float>(shadow_size_) : 0.0f);
@@ -608,7 +613,7 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
       f.local_lights.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
   f.draw_distance = cam.far_clip * renderer.quality().draw_distance;
   const RenderSettings& s = renderer.settings();
-  const float sky_light = std::clamp(s.ambient_intensity, 0.03f, 1.0f);
+  const float sky_light = sky_light_of(s);
 
   glDepthMask(GL_TRUE);
   switch (cam.clear) {
