@@ -29,6 +29,9 @@ void main() {
   vec3 c = mix(horizon, u_sky_color, pow(up, 0.55));
   if (d.y < 0.0) c = horizon;
   c *= u_sky_light;
+  // The night sky keeps a deep blue, lighter toward the horizon.
+  float night_sky = clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0);
+  c = max(c, mix(vec3(0.035, 0.05, 0.09), vec3(0.012, 0.018, 0.045), pow(up, 0.5)) * night_sky);
 
   // The disc (about half a degree) and its glow, only while the sun is up.
   float above = smoothstep(-0.05, 0.02, sun_height);

@@ -478,8 +478,12 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
 
   // The nearest local lights, per-pixel ones first, then the rest per vertex.
   std::vector<const Frame::LocalLight*> near;
+  // A light reaches the object when its range touches the object's bounding sphere, in
+  // world size: a long road or a wide ground is lit by the lamps along it.
+  const Vec3 scale = r.node().lossy_scale();
+  const float reach = glm::length(mesh->bounds().size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
   for (const auto& l : f.local_lights)
-    if (glm::distance(l.position, center) < l.light->range + glm::length(mesh->bounds().size())) near.push_back(&l);
+    if (glm::distance(l.position, center) < l.light->range + reach) near.push_back(&l);
   std::sort(near.begin(), near.end(), [&](auto* a, auto* b) {
     const bool pa = a->light->render_mode == LightRenderMode::ForcePixel, pb = b->light->render_mode == LightRenderMode::ForcePixel;
     if (pa != pb) return pa;
