@@ -4,6 +4,8 @@
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
 #include "game/world/ferry.hpp"
+#include "game/world/world.hpp"
+#include "game/scene_utils/scene_utils.hpp"
 
 namespace busao {
 
@@ -14,6 +16,8 @@ void register_game_components(motor::Catalog& catalog) {
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
   register_ferry(catalog);
+  register_world(catalog);
+  register_scene_utils(catalog);
 }
 
 Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {

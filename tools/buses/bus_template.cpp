@@ -22,6 +22,9 @@
 #include "game/vehicle/lightluzalta.hpp"
 #include "game/vehicle/luzes.hpp"
 #include "game/vehicle/radio.hpp"
+#include "game/world/balsa_mov.hpp"
+#include "game/world/floating_origin.hpp"
+#include "game/world/recuperacao.hpp"
 #include "tools/buses/body_layout.hpp"
 #include "tools/buses/camera_rig.hpp"
 
@@ -359,6 +362,12 @@ SceneJson TemplateWriter::write() {
   if (!other.empty()) drive.refs(&D::other_wheels, other);
   drive.component_ref(&D::engine_sound, "som_motor").component_ref(&D::horn_sound, "buzina");
   components.push_back(drive);
+  // The world keeps its origin under the bus, a bus that has fallen through the ground or
+  // lies on its side goes back on the road, and a ferry carries the bus with its origin
+  // at the deck's height plus the bus's own ride height (game/world).
+  components.push_back(component<busao::FloatingOrigin>(catalog_));
+  components.push_back(component<busao::Recuperacao>(catalog_));
+  components.push_back(component<busao::BalsaMov>(catalog_).set(&busao::BalsaMov::altura, f_.cg_height));
 
   return SceneObjectJson{.id = root_id,
                          .name = "Onibus",
