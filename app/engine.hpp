@@ -4,6 +4,7 @@
 // and audio are added by the windowed runner; the headless runner leaves them out.
 #include <filesystem>
 
+#include "engine/ads/ad_backend.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -40,6 +41,8 @@ struct Engine {
   motor::AssetStore assets;
   motor::TemplateLibrary templates;
   motor::SceneManager scenes;
+  /// Banner, interstitial and rewarded ads: the backend that settings/ads.json names.
+  std::shared_ptr<motor::AdBackend> ads;
 };
 
 }  // namespace busao

@@ -7,6 +7,7 @@
 #include "engine/render/render_components.hpp"
 #include "engine/ui/ui_components.hpp"
 #include "game/cameras/camera_system.hpp"
+#include "game/monetization/monetization.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
 
@@ -24,6 +25,7 @@ void register_components(motor::Catalog& catalog) {
   register_cameras(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
+  register_monetization(catalog);
 }
 
 }  // namespace busao
