@@ -229,7 +229,7 @@ void AdBackend::load_placement(const std::string& id) {
     q.loading = false;
     q.ready = a.filled;
     if (!a.filled) q.retry_at = b->now_ + b->settings_.retry_after;
-  });
+  }, true);
 }
 
 bool AdBackend::is_ready(const std::string& placement) const {
@@ -238,12 +238,14 @@ bool AdBackend::is_ready(const std::string& placement) const {
 }
 
 void AdBackend::show(const std::string& placement) {
+  ++counts_.shows_asked;
   if (!is_ready(placement)) return;
   placements_[placement].ready = false;
   waiting_.push_back({nullptr, placement, nullptr, 0});
 }
 
 void AdBackend::show(const std::string& placement, ShowOptions options) {
+  ++counts_.shows_asked;
   if (!is_ready(placement)) {
     if (options.result_callback) post([cb = std::move(options.result_callback)] { cb(ShowResult::Failed); });
     return;
@@ -261,8 +263,9 @@ void AdBackend::hold_full_screen_ads(const void* holder, bool hold) {
     holders_.erase(holder);
 }
 
-void AdBackend::request_load(const std::string& unit_id, std::function<void(const Answer&)> answer) {
+void AdBackend::request_load(const std::string& unit_id, std::function<void(const Answer&)> answer, bool placement) {
   ++counts_.loads_started;
+  if (!placement) ++counts_.ad_loads;
   // One load at a time on the wire, no closer than min_load_interval: however fast
   // the game asks, the network sees a bounded rate.
   const double start = std::max(now_, next_load_start_);

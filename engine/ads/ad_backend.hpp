@@ -61,10 +61,12 @@ class AdBackend : public System,
 
   /// What tests and the docs' figures look at.
   struct Counts {
-    int loads_started = 0;       ///< network loads begun
+    int loads_started = 0;       ///< network loads begun, of every kind
+    int ad_loads = 0;            ///< of them, loads of banner views and interstitials
     int banner_inits = 0;        ///< BannerAdService::initialize calls
     int rewarded_inits = 0;      ///< RewardedAdService::initialize calls
     int events_delivered = 0;
+    int shows_asked = 0;         ///< RewardedAdService::show calls, ready or not
   };
   const Counts& counts() const { return counts_; }
   std::size_t live_interstitials() const;
@@ -84,7 +86,7 @@ class AdBackend : public System,
     std::string message;  ///< why it was not filled
   };
   /// Starts a network load; `answer` runs in a later delivery step.
-  void request_load(const std::string& unit_id, std::function<void(const Answer&)> answer);
+  void request_load(const std::string& unit_id, std::function<void(const Answer&)> answer, bool placement = false);
   /// Runs `event` in the next delivery step (never now).
   void post(std::function<void()> event);
   /// Puts an interstitial on the stage's queue.
