@@ -26,6 +26,8 @@ namespace busao {
 
 class AdController : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kBeforeFirstFrame;
+
   /// The one instance that survives scene loads; empty before the first or once destroyed.
   static inline motor::Ref<AdController> instance;
 

@@ -16,6 +16,8 @@ namespace busao {
 
 class AnunciosDaCena : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame;
+
   motor::Bindings aoAbrir;   ///< every load of the scene
   motor::Bindings aoVoltar;  ///< the second load of the scene and every later one
 

@@ -11,12 +11,15 @@
 #include "engine/ads/ad_service.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/scene/describe.hpp"
 #include "engine/ui/label.hpp"
 
 namespace busao {
 
 class ControleADS : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame;
+
   motor::Ref<motor::Label> textomoedas;  ///< shows the coin count
 
   /// Shows the placement's video if the service has it ready; otherwise nothing.
@@ -27,6 +30,7 @@ class ControleADS : public motor::Component {
   int coins() const { return moedas; }
 
   BOOST_DESCRIBE_CLASS(ControleADS, (), (textomoedas, ShowRewardedAd), (), (moedas, myidPlacement))
+  MOTOR_RUN_TIME_STATE(ControleADS, moedas, myidPlacement)
 
  private:
   void HandShowResult(motor::ShowResult result);

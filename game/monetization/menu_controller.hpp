@@ -6,20 +6,24 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/scene/describe.hpp"
 #include "game/monetization/monetization_manager.hpp"
 
 namespace busao {
 
 class MenuController : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame;
+
   void OnInterstitialButtonClick();
 
   void before_first_frame();
 
-  BOOST_DESCRIBE_CLASS(MenuController, (), (OnInterstitialButtonClick), (), ())
+  BOOST_DESCRIBE_CLASS(MenuController, (), (OnInterstitialButtonClick), (), (monetizationManager))
+  MOTOR_RUN_TIME_STATE(MenuController, monetizationManager)
 
  private:
-  motor::Ref<MonetizationManager> monetizationManager;
+  motor::Ref<MonetizationManager> monetizationManager;  // found before the first frame
 };
 
 }  // namespace busao

@@ -11,6 +11,8 @@ namespace busao {
 
 class MonetizationManager : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame;
+
   /// Shows the interstitial placement at once, ready or not, with no result.
   void ShowInterstitial();
 

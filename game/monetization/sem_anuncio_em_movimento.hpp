@@ -15,6 +15,8 @@ namespace busao {
 
 class SemAnuncioEmMovimento : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame | motor::kOnDisabled;
+
   float velocidadeMaxima = 0.5f;        ///< m/s; faster than this counts as moving
   std::string tagDoOnibus = "Player";   ///< tag of the bus
 
