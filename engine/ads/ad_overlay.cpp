@@ -18,7 +18,7 @@ namespace {
 constexpr int kSortOrder = 1000;  // above every canvas of the game
 constexpr Vec2 kPictureSize{520, 292.5f};  // units; 16:9
 constexpr float kZoom = 0.08f;             // a video's picture grows by this share while it plays
-constexpr Color kStageColor{0.04f, 0.05f, 0.08f, 0.97f};
+constexpr Color kStageColor{0.04f, 0.05f, 0.08f, 1};
 constexpr Color kAccent{1.0f, 0.78f, 0.12f, 1};
 
 UiRect& place(SceneObject& o, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
@@ -82,9 +82,9 @@ void AdOverlay::show_banner(const void* key, const HouseAd& ad, bool bottom) {
   place(b, {0.5f, bottom ? 1.0f : 0.0f}, {0.5f, bottom ? 1.0f : 0.0f}, {0, 0}, {320, 50});
   b.add_component<Image>().texture.path = ad.banner;
   SceneObject& t = element(b, "TituloBanner");
-  auto& tr = place(t, {0, 0}, {0, 0}, {112, 0}, {0, 0});
+  auto& tr = place(t, {0, 0}, {0, 0}, {130, 0}, {0, 0});
   tr.anchor_max = {1, 1};
-  tr.size = {-118, 0};
+  tr.size = {-136, 0};
   label(t, 13, TextAlign::Left, {0.1f, 0.1f, 0.12f, 1}).set_text(ad.title);
   SceneObject& tag = element(b, "MarcaBanner");
   place(tag, {1, 0}, {1, 0}, {-2, 1}, {48, 11});
