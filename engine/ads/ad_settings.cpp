@@ -142,7 +142,7 @@ AdSettings parse_ad_settings(const Json& j, const std::string& shown) {
     }
   }
   for (const auto& [role, id] : s.config.placements)
-    if (!s.placement(id) && s.backend == AdBackendKind::Local)
+    if (!id.empty() && !s.placement(id) && s.backend == AdBackendKind::Local)
       fail(shown, "placements." + role, "placement \"" + id + "\" has no entry in local.videos");
   return s;
 }
