@@ -25,7 +25,7 @@ class Banner final : public BannerView {
     auto backend = backend_.lock();
     if (!backend || destroyed_ || loading_) return;
     loading_ = true;
-    std::weak_ptr<Banner> self = std::static_pointer_cast<Banner>(shared_from_this_());
+    std::weak_ptr<Banner> self = std::static_pointer_cast<Banner>(self_.lock());
     backend->request_load(unit_id_, [self, weak = backend_](const AdBackend::Answer& a) {
       auto me = self.lock();
       auto b = weak.lock();
@@ -45,10 +45,9 @@ class Banner final : public BannerView {
   bool destroyed() const override { return destroyed_; }
   bool showing() const override { return showing_; }
 
-  std::weak_ptr<BannerView> self_;
+  std::weak_ptr<BannerView> self_;  // set by the factory, for the answers' callbacks
 
  private:
-  std::shared_ptr<BannerView> shared_from_this_() { return self_.lock(); }
   std::weak_ptr<AdBackend> backend_;
   std::string unit_id_;
   AdPosition position_;
@@ -103,7 +102,7 @@ class Interstitial final : public InterstitialAd {
     post(InterstitialEvent::Closed, {});
   }
 
-  std::weak_ptr<InterstitialAd> self_;
+  std::weak_ptr<InterstitialAd> self_;  // set by the factory, for the events it posts
 
  private:
   void post(InterstitialEvent event, AdEventArgs args) {
@@ -381,6 +380,9 @@ void AdBackend::poll_input(World& world) {
     if (!p.ready && !p.loading && p.retry_at >= 0 && now_ + kTimeSlack >= p.retry_at) load_placement(id);
 
   // 2. The stage: the ad on it runs on; the next one opens unless the game holds it.
+  // A stage that something else took off the screen (the world was cleared) counts as
+  // closed, so the ads after it are not stuck behind it.
+  if (current_ && overlay_ && !overlay_->stage_open()) end_show(ShowResult::Failed);
   if (current_ && !current_->interstitial) {
     const PlacementSettings* p = settings_.placement(current_->placement);
     const double length = p ? p->length : 0;
