@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/driving/touch_driving_controls.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
@@ -95,12 +95,12 @@ TEST_F(TouchAxesTest, TheMouseIsLeftToItsOwnAxes) {
 }  // namespace
 }  // namespace busao::testing
 
-// The game's wiring: buttons and the driving controls of the HUD are controls.
+// The engine's services wire it: buttons and the on-screen driving controls are controls.
 namespace busao::testing {
 namespace {
 
 TEST(TouchAxesInTheGame, AFingerOnAButtonOrADrivingControlDoesNotTurnTheCamera) {
-  Engine engine;
+  EngineServices engine;
   engine.world.log().set_quiet(true);
   engine.world.open_scene("hud", -1);
   Queued backend;

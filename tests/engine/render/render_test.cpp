@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/gltf_model.hpp"
@@ -53,7 +53,7 @@ class RenderFrame : public ::testing::Test {
     o.add_component<CameraWatcher>().tag = name;
     return c;
   }
-  busao::Engine engine{BUSAO_SOURCE_ASSETS};
+  busao::EngineServices engine{BUSAO_SOURCE_ASSETS};
   std::vector<std::string> calls;
 };
 
@@ -313,7 +313,7 @@ void write_triangle_model(const busao::testing::TempAssets& assets) {
 TEST(GltfModel, NodesBecomeObjectsWithMeshesAndMaterials) {
   busao::testing::TempAssets assets;
   write_triangle_model(assets);
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   auto model = engine.assets.load<GltfModel>("models/tri.gltf");
   ASSERT_EQ(model->meshes.size(), 1u);
   ASSERT_EQ(model->meshes[0].materials.size(), 1u);
@@ -339,7 +339,7 @@ TEST(GltfModel, NodesBecomeObjectsWithMeshesAndMaterials) {
 TEST(GltfModel, ABrokenFileGivesOneMessageNamingIt) {
   busao::testing::TempAssets assets;
   assets.write("models/bad.gltf", R"({ "asset": {"version": "2.0"}, "buffers": [{"uri": "missing.bin", "byteLength": 4}] })");
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   try {
     engine.assets.load<GltfModel>("models/bad.gltf");
     FAIL() << "expected an error";
@@ -349,7 +349,7 @@ TEST(GltfModel, ABrokenFileGivesOneMessageNamingIt) {
 }
 
 TEST(RenderScenes, TheDemoSceneLoadsHeadless) {
-  busao::Engine engine(BUSAO_SOURCE_ASSETS);
+  busao::EngineServices engine(BUSAO_SOURCE_ASSETS);
   engine.world.log().set_quiet(true);
   engine.scenes.load_build_list();
   ASSERT_NO_THROW(engine.scenes.load_now("render_demo"));
@@ -363,7 +363,7 @@ TEST(Materials, UnknownKeysAndBadValuesAreNamed) {
   busao::testing::TempAssets assets;
   assets.write("materials/a.json", R"({ "colour": [1, 0, 0] })");
   assets.write("materials/b.json", R"({ "color": "red" })");
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   for (const char* f : {"materials/a.json", "materials/b.json"}) {
     try {
       engine.assets.load<Material>(f);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "tests/support/recorder.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -61,7 +61,7 @@ class SceneLoading : public ::testing::Test {
   }
 
   TempAssets assets;
-  Engine engine;
+  EngineServices engine;
 };
 
 TEST_F(SceneLoading, FieldsOfEveryKindAreSetByName) {
