@@ -84,8 +84,8 @@ void AdOverlay::show_banner(const void* key, const HouseAd& ad, bool bottom) {
   SceneObject& t = element(b, "TituloBanner");
   auto& tr = place(t, {0, 0}, {0, 0}, {130, 0}, {0, 0});
   tr.anchor_max = {1, 1};
-  tr.size = {-136, 0};
-  label(t, 13, TextAlign::Left, {0.1f, 0.1f, 0.12f, 1}).set_text(ad.title);
+  tr.size = {-140, 0};
+  label(t, 12, TextAlign::Left, {0.1f, 0.1f, 0.12f, 1}).set_text(ad.title);
   SceneObject& tag = element(b, "MarcaBanner");
   place(tag, {1, 0}, {1, 0}, {-2, 1}, {48, 11});
   tag.add_component<Panel>().color = {0.1f, 0.1f, 0.12f, 0.6f};
