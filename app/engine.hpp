@@ -7,6 +7,9 @@
 
 namespace busao {
 
+/// Adds the game's own component types to `catalog` (the engine's come with EngineServices).
+void register_game_components(motor::Catalog& catalog);
+
 /// The catalog holds every component type that scene files may name.
 struct Engine : EngineServices {
   explicit Engine(std::filesystem::path asset_root = motor::default_asset_root());

@@ -8,7 +8,7 @@
 
 namespace busao {
 
-Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {
+void register_game_components(motor::Catalog& catalog) {
   register_passenger_service(catalog);
   register_cameras(catalog);
   register_choice(catalog);
@@ -16,6 +16,10 @@ Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asse
   register_vehicle_drivers(catalog);
   register_ferry(catalog);
   register_monetization(catalog);
+}
+
+Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {
+  register_game_components(catalog);
 }
 
 }  // namespace busao

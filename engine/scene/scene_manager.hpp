@@ -52,10 +52,6 @@ class SceneManager : public System {
   /// Objects built per frame by a background load.
   void set_objects_per_frame(std::size_t n) { objects_per_frame_ = n; }
 
-  /// A reader for one key of a scene file's "settings" object (ambient light, fog...).
-  using SettingsReader = std::function<void(const Json& value, const LoadContext& cx)>;
-  void add_settings_reader(std::string key, SettingsReader reader);
-
   void apply_pending_loads(World& world) override;
 
  private:
@@ -63,13 +59,14 @@ class SceneManager : public System {
   std::string file_of(const std::string& scene, std::string& shown, int& build_index) const;
   std::unique_ptr<Staged> stage(const std::string& scene, int build_index);
   void switch_to(Staged& staged);
+  /// Checks the scene's "settings" against the modules' records (Catalog::add_scene_settings).
+  std::vector<std::function<void(World&)>> read_settings(const Staged& staged) const;
 
   World& world_;
   Catalog& catalog_;
   AssetStore& assets_;
   TemplateLibrary& templates_;
   std::vector<std::string> build_list_;
-  std::vector<std::pair<std::string, SettingsReader>> settings_readers_;
   std::optional<std::pair<std::string, int>> requested_;
   std::unique_ptr<Staged> background_;
   std::shared_ptr<LoadProgress> background_progress_;

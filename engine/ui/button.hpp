@@ -22,7 +22,7 @@ class Button : public Component, public Clickable {
   /// Runs the bindings when the button is live (object shown, component enabled)
   /// and interactable; false otherwise.
   bool click() override;
-  /// Clicks taken so far (for tests and the inspector).
+  /// Clicks taken so far (for tests and the trace).
   int click_count() const { return clicks_; }
 
   BOOST_DESCRIBE_CLASS(Button, (), (on_click, interactable, color), (), ())

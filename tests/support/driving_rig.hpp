@@ -134,8 +134,8 @@ class DrivingRig {
     keys.release(key);
     run(step);
   }
-  void pedal(float value) { input.set_axis("Vertical", value); }
-  void steer(float value) { input.set_axis("Horizontal", value); }
+  void pedal(float value) { input.set_axis(Axis::Vertical, value); }
+  void steer(float value) { input.set_axis(Axis::Horizontal, value); }
 
   PhysicsWorld physics;  // outlives the world's objects: declared first
   QueuedKeys keys;

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argc > 1 ? argv[1] : BUSAO_SOURCE_ASSETS;
   try {
     motor::Catalog catalog;
-    busao::register_components(catalog);
+    busao::register_engine_components(catalog);
+    busao::register_game_components(catalog);
     buses::write_lamp_model(root / "models" / "lamp.gltf");
     const auto& fleet = busao::fleet::buses();
     for (std::size_t index = 0; index < fleet.size(); ++index) {

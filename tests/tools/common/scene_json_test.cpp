@@ -15,7 +15,8 @@ namespace {
 
 TEST(SceneJson, AComponentIsNamedByTheCatalogAndItsFieldsByTheirDeclarations) {
   motor::Catalog catalog;
-  busao::register_components(catalog);
+  busao::register_engine_components(catalog);
+  busao::register_game_components(catalog);
   const SceneJson light = component<motor::Light>(catalog)
                               .set(&motor::Light::kind, motor::LightKind::Spot)
                               .set(&motor::Light::range, 45)
