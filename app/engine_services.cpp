@@ -75,6 +75,8 @@ EngineServices::EngineServices(std::filesystem::path asset_root)
   });
   renderer.set_gui(&headless_gui);
   world.add_system(&renderer);
+  // After Input and UiSystem: ad events of a frame come after its clicks (ad_service.hpp).
+  ads = motor::open_ads(world, assets);
 }
 
 EngineServices::~EngineServices() {

@@ -7,6 +7,7 @@
 // them out.
 #include <filesystem>
 
+#include "engine/ads/ad_backend.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -43,6 +44,8 @@ struct EngineServices {
   motor::AssetStore assets;
   motor::TemplateLibrary templates;
   motor::SceneManager scenes;
+  /// Banner, interstitial and rewarded ads: the backend that settings/ads.json names.
+  std::shared_ptr<motor::AdBackend> ads;
 };
 
 }  // namespace busao

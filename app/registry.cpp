@@ -1,6 +1,7 @@
 #include "app/engine.hpp"
 #include "game/cameras/camera_system.hpp"
 #include "game/choice/choice.hpp"
+#include "game/monetization/monetization.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
 #include "game/world/ferry.hpp"
@@ -18,6 +19,7 @@ void register_game_components(motor::Catalog& catalog) {
   register_ferry(catalog);
   register_world(catalog);
   register_scene_utils(catalog);
+  register_monetization(catalog);
 }
 
 Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {
