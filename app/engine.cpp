@@ -62,6 +62,13 @@ Engine::Engine(std::filesystem::path asset_root)
   world.add_system(&renderer);
 }
 
+motor::GraphicsSettingsKeeper& Engine::keep_graphics_settings(const std::filesystem::path& directory) {
+  if (settings_keeper) world.remove_system(settings_keeper.get());
+  settings_keeper = std::make_unique<motor::GraphicsSettingsKeeper>(renderer, world.log(), directory);
+  world.add_system(settings_keeper.get());
+  return *settings_keeper;
+}
+
 Engine::~Engine() {
   // Components may still talk to services while they are destroyed.
   world.clear();

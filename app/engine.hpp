@@ -3,11 +3,13 @@
 // component catalog, assets, templates and scene loading. The window, the renderer
 // and audio are added by the windowed runner; the headless runner leaves them out.
 #include <filesystem>
+#include <memory>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/render/graphics_settings.hpp"
 #include "engine/render/gui.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/input/touch_axes.hpp"
@@ -40,6 +42,10 @@ struct Engine {
   motor::AssetStore assets;
   motor::TemplateLibrary templates;
   motor::SceneManager scenes;
+  /// Keeps the player's resolution and quality in `directory` from now on (the
+  /// runners turn it on; tests that build an Engine leave the player's files alone).
+  motor::GraphicsSettingsKeeper& keep_graphics_settings(const std::filesystem::path& directory);
+  std::unique_ptr<motor::GraphicsSettingsKeeper> settings_keeper;
 };
 
 }  // namespace busao

@@ -7,6 +7,7 @@
 
 #include "app/script.hpp"
 #include "app/trace.hpp"
+#include "engine/storage/data_directory.hpp"
 
 namespace busao {
 
@@ -26,6 +27,9 @@ int run_headless(const RunOptions& options) {
   try {
     Engine engine;
     engine.world.random().seed(options.seed);
+    // As in a window, so a headless run starts with the player's settings and a
+    // script that presses a settings button keeps it.
+    engine.keep_graphics_settings(motor::data_directory().root()).restore();
     std::ofstream trace_file;
     std::unique_ptr<Trace> trace;
     if (!options.trace.empty()) {

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", window.screenshot, "Window: write frame N (--frames) to this PNG file and quit");
   cli.add_option("--frames", window.frames, "Window: with --screenshot, the frame to write")->check(CLI::PositiveNumber);
   CLI11_PARSE(cli, argc, argv);
+  window.size_given = cli.count("--width") > 0 || cli.count("--height") > 0;
   if (!data_dir.empty()) motor::set_data_directory(data_dir);
 
   if (headless) return busao::run_headless(run);

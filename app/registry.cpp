@@ -8,6 +8,8 @@
 #include "engine/ui/ui_components.hpp"
 #include "game/cameras/camera_system.hpp"
 #include "game/choice/choice.hpp"
+#include "game/choice/selection.hpp"
+#include "game/frontend/frontend.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
 
@@ -24,6 +26,8 @@ void register_components(motor::Catalog& catalog) {
   register_passenger_service(catalog);
   register_cameras(catalog);
   register_choice(catalog);
+  register_selection(catalog);
+  register_frontend(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
 }

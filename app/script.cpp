@@ -67,7 +67,8 @@ void Script::poll(motor::Input& input) {
   for (motor::Key k : tapped_) input.release(k);
   tapped_.clear();
   if (!engine_) return;
-  const double now = engine_->world.time().game_time;
+  // Real (unscaled) seconds, so a script goes on while the game is paused at time scale 0.
+  const double now = engine_->world.time().real_time;
   while (next_ < actions_.size() && actions_[next_].at <= now + motor::kTimeSlack) run(actions_[next_++], input);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/gl/imgui_gui.hpp"
 #include "engine/render/gl_backend.hpp"
 #include "engine/render/headless_backend.hpp"
+#include "engine/storage/data_directory.hpp"
 #include "engine/window/sdl_window.hpp"
 
 namespace busao {
@@ -43,7 +44,12 @@ int run_windowed(const WindowRunOptions& options) {
     engine.renderer.set_backend(std::move(backend));
     auto gui = std::make_unique<motor::gl::ImGuiGui>(window->handle(), window->gl_context(), gl);
     engine.renderer.set_gui(gui.get());
+    // The player's last size and quality come back; the command line overrides them
+    // for this run without becoming the kept choice.
+    auto& keeper = engine.keep_graphics_settings(motor::data_directory().root());
+    keeper.restore(!options.size_given && !capture);
     if (options.quality >= 0) engine.renderer.set_quality_level(options.quality, true);
+    keeper.accept_current();
 
     motor::SdlInput sdl_input;
     bool closed = false;

@@ -10,6 +10,7 @@ struct WindowRunOptions {
   std::string scene;       // empty: build index 0
   int width = 1280;
   int height = 720;
+  bool size_given = false; // the command line chose the size: the kept one is not put back
   bool fullscreen = false;
   int quality = -1;        // -1: the renderer's default level
   std::string screenshot;  // with frames: write frame `frames` here and quit

@@ -17,7 +17,7 @@ class SceneBuilder;
 
 /// What a background load reports while it runs.
 struct LoadProgress {
-  /// 0..1, rising with the objects built.
+  /// 0..1: up to 0.4 as the file's text is parsed, then up to 1 as its objects are built.
   float progress = 0;
   bool done = false;
   /// Set when the load failed; the current scene stays.
@@ -46,11 +46,17 @@ class SceneManager : public System {
   /// Asks for a load at the start of the next frame.
   void load(int build_index);
   void load(const std::string& name);
-  /// Starts a background load: it builds a share of the scene each frame and
-  /// switches when the whole scene is built.
+  /// Starts a background load: each frame it parses a share of the file's text, then
+  /// builds a share of its objects, and switches when the whole scene is built. A
+  /// broken file reports its error in the handle and the current scene stays.
   std::shared_ptr<const LoadProgress> load_in_background(int build_index);
   /// Objects built per frame by a background load.
   void set_objects_per_frame(std::size_t n) { objects_per_frame_ = n; }
+  /// Bytes of scene text parsed per frame by a background load (whole objects of the
+  /// file's list at a time, at least one).
+  void set_parse_bytes_per_frame(std::size_t n) { parse_bytes_per_frame_ = n; }
+  /// The share of a background load's progress that parsing the text takes.
+  static constexpr float kParseShare = 0.4f;
 
   /// A reader for one key of a scene file's "settings" object (ambient light, fog...).
   using SettingsReader = std::function<void(const Json& value, const LoadContext& cx)>;
@@ -62,6 +68,10 @@ class SceneManager : public System {
   struct Staged;
   std::string file_of(const std::string& scene, std::string& shown, int& build_index) const;
   std::unique_ptr<Staged> stage(const std::string& scene, int build_index);
+  /// Reads the file only; the parse is stepped by apply_pending_loads.
+  std::unique_ptr<Staged> stage_text(const std::string& scene, int build_index);
+  /// Checks the parsed document and queues its objects in a builder.
+  void build_from_document(Staged& staged, const std::string& scene);
   void switch_to(Staged& staged);
 
   World& world_;
@@ -74,6 +84,7 @@ class SceneManager : public System {
   std::unique_ptr<Staged> background_;
   std::shared_ptr<LoadProgress> background_progress_;
   std::size_t objects_per_frame_ = 200;
+  std::size_t parse_bytes_per_frame_ = 64 * 1024;
 };
 
 }  // namespace motor

@@ -34,6 +34,22 @@ void UiSystem::poll_input(World& world) {
       if (down_on && button_at(world, event.position) == down_on) down_on->click();
     }
   }
+  click_by_keys(world, *input);
+}
+
+void UiSystem::click_by_keys(World& world, const Input& input) {
+  // Collected first: a click may show another panel whose buttons answer the same
+  // key, and one key press is one click.
+  std::vector<Ref<Button>> hit;
+  for (Button* button : world.find_components<Button>())
+    if (button->is_live() && button->interactable)
+      for (const std::string& key : button->keys)
+        if (input.key_went_down(key)) {
+          hit.emplace_back(button);
+          break;
+        }
+  for (auto& button : hit)
+    if (button) button->click();
 }
 
 }  // namespace motor
