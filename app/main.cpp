@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", run.scene, "Scene to start in: a name from assets/scenes or a path to a .json file");
   cli.add_option("--seconds", run.seconds, "Headless: seconds of game time to run")->check(CLI::NonNegativeNumber);
   cli.add_option("--dt", run.dt, "Headless: fixed frame time in seconds")->check(CLI::PositiveNumber);
-  cli.add_option("--script", run.script, "Headless: file of timed inputs (docs/cli.md)");
+  cli.add_option("--script", run.script, "Headless (or with --screenshot): file of timed inputs (docs/cli.md)");
   cli.add_option("--trace", run.trace, "Headless: write a trace, one JSON object per line");
   cli.add_option("--seed", run.seed, "Seed of the random generator");
   cli.add_option("--bus", busao::BusSpawnPoint::command_line_bus,
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
 
   if (headless) return busao::run_headless(run);
   window.scene = run.scene;
+  window.script = run.script;
   window.seed = run.seed;
   return busao::run_windowed(window);
 }

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <optional>
 #include <iostream>
 
 #include "app/engine.hpp"
 #include "app/headless.hpp"
+#include "app/script.hpp"
 #include "engine/input/sdl_input.hpp"
 #include "engine/render/gl/gl_backend_impl.hpp"
 #include "engine/render/gl/imgui_gui.hpp"
@@ -56,6 +58,13 @@ int run_windowed(const WindowRunOptions& options) {
     sdl_input.on_event = [&gui](const SDL_Event& e) { gui->process_event(e); };
     sdl_input.on_quit = [&closed] { closed = true; };
     engine.input.set_backend(&sdl_input);
+    // A screenshot of a menu's second panel: a script presses the buttons on the way.
+    std::optional<Script> script;
+    if (capture && !options.script.empty()) {
+      script = Script::read(options.script);
+      script->attach(engine, nullptr);
+      engine.input.set_backend(&*script);
+    }
     engine.audio.open(motor::AudioBackendKind::Auto, engine.world.log());
 
     const auto sync_screen = [&] {

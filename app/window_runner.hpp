@@ -14,6 +14,7 @@ struct WindowRunOptions {
   bool fullscreen = false;
   int quality = -1;        // -1: the renderer's default level
   std::string screenshot;  // with frames: write frame `frames` here and quit
+  std::string script;      // with screenshot: timed inputs instead of the window's (docs pictures of menus)
   int frames = 0;          // 0: run until the window closes
   std::uint64_t seed = 1;
 };

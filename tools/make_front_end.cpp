@@ -370,14 +370,14 @@ J loading_screen() {
   J children = J::array();
   children.push_back(object("fundo", "Fundo", {stretch(), J{{"type", "Panel"}, {"color", {0.06, 0.07, 0.1, 1}}}}));
   children.push_back(object("moldura", "Moldura",
-                            {rect({0.5, 0.5}, {0.5, 0.5}, {0, -70}, {660, 400}), J{{"type", "Panel"}, {"color", {0.13, 0.15, 0.2, 1}}}},
+                            {rect({0.5, 0.5}, {0.5, 0.5}, {0, -90}, {620, 360}), J{{"type", "Panel"}, {"color", {0.13, 0.15, 0.2, 1}}}},
                             {object("foto", "Foto", {stretch({10, 10}), J{{"type", "Image"}}})}));
-  children.push_back(text_object("titulo", rect({0.5, 0.5}, {0.5, 0.5}, {0, 168}, {900, 50}), label("Carregando", 38, kYellow)));
+  children.push_back(text_object("titulo", rect({0.5, 0.5}, {0.5, 0.5}, {0, 130}, {900, 50}), label("Carregando", 38, kYellow)));
   children.push_back(object("barra_fundo", "BarraFundo",
-                            {rect({0.5, 0.5}, {0.5, 0.5}, {0, 222}, {760, 26}), J{{"type", "Panel"}, {"color", {0.2, 0.22, 0.28, 1}}}},
+                            {rect({0.5, 0.5}, {0.5, 0.5}, {0, 180}, {760, 26}), J{{"type", "Panel"}, {"color", {0.2, 0.22, 0.28, 1}}}},
                             {object("barra", "Barra", {stretch({3, 3}), J{{"type", "Image"}, {"color", kYellow}, {"fill_amount", 0}}})}));
-  children.push_back(text_object("progresso", rect({0.5, 0.5}, {0.5, 0.5}, {0, 262}, {400, 34}), label("Carregando", 26, kWhite)));
-  children.push_back(text_object("dica", rect({0.5, 1}, {0.5, 1}, {0, -22}, {1100, 30}), label("", 22, kMuted)));
+  children.push_back(text_object("progresso", rect({0.5, 0.5}, {0.5, 0.5}, {0, 216}, {400, 34}), label("Carregando", 26, kWhite)));
+  children.push_back(text_object("dica", rect({0.5, 1}, {0.5, 1}, {0, -16}, {1100, 30}), label("", 22, kMuted)));
   J objects = J::array();
   objects.push_back(object("camera", "Main Camera",
                            {J{{"type", "Camera"}, {"is_main", true}, {"clear", "Color"}, {"background", {0.06, 0.07, 0.1, 1}}}}));

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_manager.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -191,7 +192,9 @@ void SceneManager::apply_pending_loads(World&) {
     Staged& staged = *background_;
     if (staged.parser) {
       // First share of the work: the file's text parsed, a piece at a time.
-      const bool parsed = staged.parser->step(parse_bytes_per_frame_);
+      const std::size_t bytes = parse_bytes_per_frame_ ? parse_bytes_per_frame_
+                                                       : std::max(kMinParseBytesPerFrame, staged.parser->size() / kParseFrames);
+      const bool parsed = staged.parser->step(bytes);
       background_progress_->progress = kParseShare * staged.parser->progress();
       if (!parsed) return;
       staged.document = staged.parser->take();
@@ -200,7 +203,9 @@ void SceneManager::apply_pending_loads(World&) {
       return;
     }
     // The rest: the scene's objects built, so many a frame.
-    const bool built = staged.builder->step(objects_per_frame_);
+    const std::size_t objects =
+        objects_per_frame_ ? objects_per_frame_ : std::max(kMinObjectsPerFrame, staged.builder->queued() / kBuildFrames);
+    const bool built = staged.builder->step(objects);
     background_progress_->progress = kParseShare + (1.0f - kParseShare) * staged.builder->progress();
     if (!built) return;
     background_->builder->finish();

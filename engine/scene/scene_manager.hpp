@@ -50,11 +50,18 @@ class SceneManager : public System {
   /// builds a share of its objects, and switches when the whole scene is built. A
   /// broken file reports its error in the handle and the current scene stays.
   std::shared_ptr<const LoadProgress> load_in_background(int build_index);
-  /// Objects built per frame by a background load.
+  /// Objects built per frame by a background load. By default (0) the build is spread
+  /// over about kBuildFrames frames, at least kMinObjectsPerFrame objects a frame.
   void set_objects_per_frame(std::size_t n) { objects_per_frame_ = n; }
   /// Bytes of scene text parsed per frame by a background load (whole objects of the
-  /// file's list at a time, at least one).
+  /// file's list at a time, at least one). By default (0) the parse is spread over
+  /// about kParseFrames frames, at least kMinParseBytesPerFrame a frame. Counts, not a
+  /// clock, so a load takes the same frames in every run.
   void set_parse_bytes_per_frame(std::size_t n) { parse_bytes_per_frame_ = n; }
+  static constexpr std::size_t kParseFrames = 20;
+  static constexpr std::size_t kMinParseBytesPerFrame = 8 * 1024;
+  static constexpr std::size_t kBuildFrames = 30;
+  static constexpr std::size_t kMinObjectsPerFrame = 20;
   /// The share of a background load's progress that parsing the text takes.
   static constexpr float kParseShare = 0.4f;
 
@@ -83,8 +90,8 @@ class SceneManager : public System {
   std::optional<std::pair<std::string, int>> requested_;
   std::unique_ptr<Staged> background_;
   std::shared_ptr<LoadProgress> background_progress_;
-  std::size_t objects_per_frame_ = 200;
-  std::size_t parse_bytes_per_frame_ = 64 * 1024;
+  std::size_t objects_per_frame_ = 0;
+  std::size_t parse_bytes_per_frame_ = 0;
 };
 
 }  // namespace motor

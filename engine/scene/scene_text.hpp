@@ -25,6 +25,8 @@ class SceneTextParser {
   /// Fraction of the text parsed so far (0..1).
   float progress() const;
   bool done() const { return done_; }
+  /// Bytes of text in all.
+  std::size_t size() const { return text_.size(); }
   /// The parsed document, once done.
   Json take() { return std::move(document_); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ class Chooser : public ::testing::Test {
  protected:
   Chooser() : engine(assets.root()) {
     engine.world.log().set_quiet(true);
+    engine.input.set_backend(&taps);
     for (const char* t : {"jogador_a", "jogador_b", "jogador_c"})
       assets.write(std::string("templates/") + t + ".json",
                    R"({ "id": "r", "name": ")" + std::string(t) + R"(", "tag": "Player" })");
@@ -62,7 +64,10 @@ class Chooser : public ::testing::Test {
     engine.scenes.load_build_list();
     DATA::PersonagemAInstanciar = 0;
   }
-  ~Chooser() override { DATA::PersonagemAInstanciar = 0; }
+  ~Chooser() override {
+    engine.input.set_backend(nullptr);
+    DATA::PersonagemAInstanciar = 0;
+  }
 
   void chooser(int pictures) {
     // One of the game's own chooser pictures stands for every entry.
@@ -84,12 +89,22 @@ class Chooser : public ::testing::Test {
       if (item.kind == motor::HeadlessGui::Item::Kind::Button) out.push_back(item.text);
     return out;
   }
+  /// A tap in the middle of `r`, fed to the next frame's input step, and a frame after
+  /// it (the pass of the click still draws the buttons of the old selection too).
   void click(const motor::ScreenRect& r) {
-    const motor::Vec2 p{r.x + r.width / 2, r.y + r.height / 2};
-    engine.input.pointer({motor::PointerEvent::Kind::Down, 0, p});
-    engine.input.pointer({motor::PointerEvent::Kind::Up, 0, p});
+    taps.next = motor::Vec2{r.x + r.width / 2, r.y + r.height / 2};
+    frame();
     frame();
   }
+  struct Taps : motor::InputBackend {
+    std::optional<motor::Vec2> next;
+    void poll(motor::Input& input) override {
+      if (!next) return;
+      input.pointer({motor::PointerEvent::Kind::Down, 0, *next});
+      input.pointer({motor::PointerEvent::Kind::Up, 0, *next});
+      next.reset();
+    }
+  } taps;
   int selection() {
     for (auto* o : engine.world.objects())
       if (auto* e = o->get_component<EscolhaDoPlayer>()) return e->selecao_atual();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class FrontEnd : public ::testing::Test {
     engine.world.log().set_quiet(true);
     engine.world.log().add_listener([this](const motor::LogLine& l) { log.push_back(l.text); });
     engine.world.add_observer(&loads);
+    engine.input.set_backend(&keys);
     std::string list = R"("menu", "carregamento")";
     for (int i = 0; i < 6; ++i) {
       const std::string name = "mapa_" + std::to_string(i);
@@ -44,6 +46,7 @@ class FrontEnd : public ::testing::Test {
     }
     assets.write("scenes/build.json", R"({ "scenes": [ )" + list + " ] }");
     assets.write("scenes/menu.json", R"({ "objects": [ { "id": "m", "name": "Menu" } ] })");
+    assets.write("scenes/carregamento.json", R"({ "objects": [ { "id": "t", "name": "Tela" } ] })");
     engine.scenes.load_build_list();
     engine.scenes.set_objects_per_frame(50);
     engine.scenes.set_parse_bytes_per_frame(4096);
@@ -51,6 +54,7 @@ class FrontEnd : public ::testing::Test {
   }
   ~FrontEnd() override {
     engine.world.remove_observer(&loads);
+    engine.input.set_backend(nullptr);
     Static::bus = 0;
   }
 
@@ -86,6 +90,21 @@ class FrontEnd : public ::testing::Test {
     for (int i = 0; i < limit && engine.scenes.active_scene_name() == first; ++i) frame();
   }
 
+  /// Taps a key: down in the next frame, up in the one after.
+  void tap(motor::Key k) {
+    keys.down = k;
+    frame();
+    frame();
+  }
+  struct Keys : motor::InputBackend {
+    std::optional<motor::Key> down, held;
+    void poll(motor::Input& input) override {
+      if (held) input.release(*held);
+      held = down;
+      if (down) input.press(*down);
+      down.reset();
+    }
+  } keys;
   struct Loads : motor::WorldObserver {
     std::vector<int> indices;
     void scene_loaded(const std::string&, int index) override { indices.push_back(index); }
@@ -124,7 +143,9 @@ TEST_F(FrontEnd, BackgroundLoadShowsTheEngineProgressRisingUntilTheMapReplacesTh
     if (LOAD* l = load()) {
       seen.push_back(l->progress_percent());
       texts.push_back(text());
-      EXPECT_FLOAT_EQ(fill(), static_cast<float>(l->progress_percent()) / 100.0f);
+      // The bar and the text show the same figure (the one the routine wrote last frame).
+      const std::string t = text();
+      EXPECT_FLOAT_EQ(fill(), static_cast<float>(std::stoi(t.substr(t.rfind(' ') + 1))) / 100.0f) << t;
     }
   }
   ASSERT_EQ(engine.scenes.active_build_index(), 6) << "bus 4 is map 4, build index 6";
@@ -136,7 +157,8 @@ TEST_F(FrontEnd, BackgroundLoadShowsTheEngineProgressRisingUntilTheMapReplacesTh
   for (int p : seen) (p < 40 ? below_parse_share : above) += p > 0 ? 1 : 0;
   EXPECT_GE(below_parse_share, 2) << "the parse of the file reports progress too";
   EXPECT_GE(above, 2);
-  EXPECT_EQ(texts.front(), "Carregando " + std::to_string(seen.front()) + "%");
+  EXPECT_EQ(texts.front(), "Carregando 0%");
+  EXPECT_EQ(texts.back(), "Carregando " + std::to_string(seen[seen.size() - 2]) + "%");
 }
 
 TEST_F(FrontEnd, BackgroundLoadOfBusFiveGoesToMapFiveAndAnUnmappedBusToTheMenu) {
@@ -313,12 +335,6 @@ TEST_F(Menus, MenuButtonsAnswerTheirKeys) {
             "on_click": [ { "ref": "m", "component": "StartMenu", "call": "GameStart" } ] } ] } ] } ] })");
   engine.scenes.load_now(0);
   frame();
-  const auto tap = [&](motor::Key k) {
-    engine.input.press(k);
-    frame();
-    engine.input.release(k);
-    frame();
-  };
   tap(motor::Key::LeftArrow);
   EXPECT_EQ(Static::bus, 2);
   tap(motor::Key::RightArrow);
@@ -336,9 +352,7 @@ TEST_F(Menus, ThePausePanelStopsGameTimeUntilContinuarAndMenuPrincipalGoesBack) 
   engine.scenes.load_now(2);
   frame();
   auto& pausa = *find("Pausa")->get_component<MenuPausa>();
-  engine.input.press(motor::Key::Escape);
-  frame();
-  engine.input.release(motor::Key::Escape);
+  tap(motor::Key::Escape);
   EXPECT_TRUE(find("Painel")->active_self());
   EXPECT_FALSE(find("BotaoMenu")->active_self());
   const double stopped_at = engine.world.time().game_time;
