@@ -14,6 +14,6 @@ mkdir -p assets/textures/escolha
 runner=()
 [ -z "${DISPLAY:-}" ] && runner=(xvfb-run -a -s "-screen 0 1280x720x24")
 for i in 0 1 2 3 4 5; do
-  "${runner[@]}" "$build/app/busao" --scene "$studio/retrato_$i.json" --width 640 --height 480 --quality 2 \
+  "${runner[@]}" "$build/app/busao" --scene "$studio/retrato_$i.json" --width 640 --height 600 --quality 2 \
     --data-dir "$studio/dados" --screenshot "assets/textures/escolha/onibus_$i.png" --frames 4
 done

@@ -370,8 +370,8 @@ J loading_screen() {
   J children = J::array();
   children.push_back(object("fundo", "Fundo", {stretch(), J{{"type", "Panel"}, {"color", {0.06, 0.07, 0.1, 1}}}}));
   children.push_back(object("moldura", "Moldura",
-                            {rect({0.5, 0.5}, {0.5, 0.5}, {0, -90}, {620, 360}), J{{"type", "Panel"}, {"color", {0.13, 0.15, 0.2, 1}}}},
-                            {object("foto", "Foto", {stretch({10, 10}), J{{"type", "Image"}}})}));
+                            {rect({0.5, 0.5}, {0.5, 0.5}, {0, -90}, {392, 368}), J{{"type", "Panel"}, {"color", {0.13, 0.15, 0.2, 1}}}},
+                            {object("foto", "Foto", {stretch({8, 8}), J{{"type", "Image"}}})}));
   children.push_back(text_object("titulo", rect({0.5, 0.5}, {0.5, 0.5}, {0, 130}, {900, 50}), label("Carregando", 38, kYellow)));
   children.push_back(object("barra_fundo", "BarraFundo",
                             {rect({0.5, 0.5}, {0.5, 0.5}, {0, 180}, {760, 26}), J{{"type", "Panel"}, {"color", {0.2, 0.22, 0.28, 1}}}},
@@ -427,7 +427,7 @@ J pause_template() {
   J panel = object("painel_pausa", "PainelPausa", {stretch(), J{{"type", "Panel"}, {"color", {0, 0, 0, 0.55}}}}, {box});
   panel["active"] = false;
   // Top left, right of the passenger counter and left of the cabin buttons.
-  J menu_button = button("BotaoMenu", "≡ Menu", rect({0, 0}, {0, 0}, {256, 20}, {112, 50}),
+  J menu_button = button("BotaoMenu", "Menu", rect({0, 0}, {0, 0}, {256, 20}, {112, 50}),
                          J::array({call("pausa", "MenuPausa", "Pausar")}), false, J::array(), 22);
   return object("pausa", "Pausa",
                 {canvas_component(40),
@@ -481,8 +481,8 @@ J portrait(const fs::path& assets, int i) {
   J bus = placed(object("onibus", "Onibus", J::array(), {showroom_bus(assets, i, "p")}), {0, 0.2, 0}, {0, 215, 0});
   J objects = showroom({bus});
   const float len = busao::fleet::buses()[static_cast<std::size_t>(i)].length;
-  const float back = 1.02f * len + 2.5f;
-  objects.push_back(showroom_camera("camera", {0, 2.9, -back}, {5, 0, 0}));
+  const float back = 1.3f * len + 3.0f;
+  objects.push_back(showroom_camera("camera", {-2.0, 4.0, -back}, {6, 3, 0}));
   return {{"name", "retrato_" + std::to_string(i)}, {"objects", objects}};
 }
 

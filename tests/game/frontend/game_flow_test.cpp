@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,13 +16,17 @@ namespace busao::testing {
 namespace {
 
 /// Runs the game headless with the real assets and a data directory of the test's own.
-int run_busao(const std::string& args, std::string& output) {
-  const std::string command = std::string(BUSAO_EXE) + " " + args + " 2>&1";
+int run_busao_tool(const std::string& command_line, std::string& output) {
+  const std::string command = command_line + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 4096> buffer{};
   while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
   const int raw = pclose(pipe);
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+int run_busao(const std::string& args, std::string& output) {
+  return run_busao_tool(std::string(BUSAO_EXE) + " " + args, output);
 }
 
 std::vector<nlohmann::json> read_trace(const std::filesystem::path& file) {
@@ -71,6 +77,31 @@ TEST(GameFlow, FromTheMenuThroughTheLoadingScreenIntoEachBusMapAndBack) {
     ASSERT_GE(percents.size(), 2u) << "bus " << bus << ": the bar moved on the loading screen";
     for (std::size_t i = 1; i < percents.size(); ++i) EXPECT_GE(percents[i], percents[i - 1]);
   }
+}
+
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(GameFlow, TheCheckedInFrontEndScenesAreTheGeneratorsOutput) {
+  namespace fs = std::filesystem;
+  TempAssets dir;
+  const fs::path source = BUSAO_SOURCE_ASSETS;
+  for (const char* input : {"templates/carro_trafego.json", "scenes/test_track.json", "scenes/mapa_0.json",
+                            "scenes/mapa_1.json", "scenes/mapa_2.json", "scenes/mapa_3.json", "scenes/mapa_4.json",
+                            "scenes/mapa_5.json"})
+    fs::copy_file(source / input, dir.root() / input, fs::copy_options::overwrite_existing);
+  for (int i = 0; i < 6; ++i) {
+    const std::string t = "templates/bus_" + std::to_string(i) + ".json";
+    fs::copy_file(source / t, dir.root() / t, fs::copy_options::overwrite_existing);
+  }
+  std::string output;
+  ASSERT_EQ(run_busao_tool(std::string(BUSAO_MAKE_FRONT_END) + " " + dir.root().string(), output), 0) << output;
+  for (const char* out : {"scenes/start_menu.json", "scenes/carregamento.json", "scenes/escolha_do_player.json",
+                          "scenes/TORA TESTE.json", "scenes/build.json", "templates/pausa.json", "scenes/mapa_0.json"})
+    EXPECT_EQ(read_text(dir.root() / out), read_text(source / out))
+        << out << " differs: run `cmake --build build/test --target front_end` after changing the generator or its inputs";
 }
 
 }  // namespace
