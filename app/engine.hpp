@@ -1,51 +1,18 @@
 #pragma once
-// Everything a run of the game needs, wired together: the world, input, the
-// component catalog, assets, templates and scene loading. The window, the renderer
-// and audio are added by the windowed runner; the headless runner leaves them out.
+// Everything a run of the game needs: the engine's services (app/engine_services.hpp)
+// with the game's components in the catalog too.
 #include <filesystem>
-#include <memory>
 
-#include "engine/audio/audio.hpp"
-#include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/render/graphics_settings.hpp"
-#include "engine/render/gui.hpp"
-#include "engine/render/renderer.hpp"
-#include "engine/input/touch_axes.hpp"
-#include "engine/scene/assets.hpp"
-#include "engine/scene/catalog.hpp"
-#include "engine/scene/scene_manager.hpp"
-#include "engine/scene/template_library.hpp"
-#include "engine/ui/ui_system.hpp"
+#include "app/engine_services.hpp"
 
 namespace busao {
 
-/// Every component type that scene files may name: the engine's and the game's.
-void register_components(motor::Catalog& catalog);
+/// Adds the game's own component types to `catalog` (the engine's come with EngineServices).
+void register_game_components(motor::Catalog& catalog);
 
-struct Engine {
+/// The catalog holds every component type that scene files may name.
+struct Engine : EngineServices {
   explicit Engine(std::filesystem::path asset_root = motor::default_asset_root());
-  ~Engine();
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
-
-  motor::World world;
-  motor::Input input;
-  motor::PhysicsWorld physics;  // fixed steps, triggers, line tests
-  motor::UiSystem ui;  // pointer and touch clicks on buttons; after input in the frame
-  motor::TouchAxes touch_axes;  // drags and pinches off the controls as the mouse axes
-  motor::Audio audio;  // silent until the windowed runner calls audio.open()
-  motor::Renderer renderer;  // headless until the windowed runner gives it the OpenGL backend
-  motor::HeadlessGui headless_gui;  // the GUI pass with no display: clicks from pointer events
-  motor::Catalog catalog;
-  motor::AssetStore assets;
-  motor::TemplateLibrary templates;
-  motor::SceneManager scenes;
-  /// Keeps the player's resolution and quality in `directory` from now on (the
-  /// runners turn it on; tests that build an Engine leave the player's files alone).
-  motor::GraphicsSettingsKeeper& keep_graphics_settings(const std::filesystem::path& directory);
-  std::unique_ptr<motor::GraphicsSettingsKeeper> settings_keeper;
 };
 
 }  // namespace busao

@@ -4,7 +4,7 @@
 
 namespace busao {
 
-Trace::Trace(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+Trace::Trace(EngineServices& engine, std::ostream& out) : engine_(engine), out_(out) {
   engine_.world.add_observer(this);
   engine_.world.add_system(this);
   log_listener_ = engine_.world.log().add_listener([this](const motor::LogLine& line) {
@@ -48,7 +48,7 @@ void Trace::add_sample(SampleRequest request) {
   samples_.push_back(std::move(request));
 }
 
-nlohmann::json Trace::sample(const SampleRequest& r) {
+nlohmann::json Trace::sample(const SampleRequest& r, std::string& why) {
   motor::SceneObject* object = engine_.world.find(r.object);
   if (!object) {
     // Inactive objects are sampled too: look through every object.
@@ -58,19 +58,26 @@ nlohmann::json Trace::sample(const SampleRequest& r) {
         break;
       }
   }
-  if (!object) return nullptr;
+  if (!object) {
+    why = "no object named \"" + r.object + "\" to sample";
+    return nullptr;
+  }
   if (r.component.empty()) {
     if (r.value == "position") return motor::write_value(object->node().position());
     if (r.value == "rotation") return motor::write_value(object->node().euler());
     if (r.value == "active") return object->active_in_hierarchy();
+    why = "an object has no \"" + r.value + "\" (position, rotation or active; a field needs its component)";
     return nullptr;
   }
   const motor::CatalogEntry* entry = engine_.catalog.find(r.component);
-  if (!entry) return nullptr;
-  for (const auto& c : object->components()) {
-    if (&c->type() != entry->type) continue;
-    if (const motor::FieldInfo* f = entry->field(r.value)) return f->write(*c);
+  const motor::FieldInfo* field = entry ? entry->field(r.value) : nullptr;
+  if (!field) {
+    why = "component " + r.component + " has no field \"" + r.value + "\"";
+    return nullptr;
   }
+  for (const auto& c : object->components())
+    if (&c->type() == entry->type) return field->write(*c);
+  why = "object \"" + r.object + "\" has no component " + r.component + " to sample";
   return nullptr;
 }
 
@@ -78,10 +85,19 @@ void Trace::end_of_frame(motor::World& world) {
   const double now = world.time().game_time;
   for (auto& r : samples_) {
     if (r.next_at < 0 || now + motor::kTimeSlack < r.next_at) continue;
-    nlohmann::json line = {{"type", "sample"}, {"object", r.object}, {"value", r.value}, {"data", sample(r)}};
+    r.next_at = r.every > 0 ? r.next_at + r.every : -1;
+    std::string why;
+    nlohmann::json data = sample(r, why);
+    if (!why.empty()) {
+      // One error line when a sample starts failing, not one every time it is due.
+      if (!r.failing) world.log().error((r.where.empty() ? "" : r.where + ": ") + why);
+      r.failing = true;
+      continue;
+    }
+    r.failing = false;
+    nlohmann::json line = {{"type", "sample"}, {"object", r.object}, {"value", r.value}, {"data", std::move(data)}};
     if (!r.component.empty()) line["component"] = r.component;
     write(std::move(line));
-    r.next_at = r.every > 0 ? r.next_at + r.every : -1;
   }
 }
 

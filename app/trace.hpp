@@ -1,8 +1,9 @@
 #pragma once
-// The trace of a headless run: one JSON object per line.
+// The trace of a run, headless or in a window: one JSON object per line.
 //
 //   {"t":1.5,"frame":90,"type":"log","level":"info","text":"..."}
 //   {"t":1.5,"frame":90,"type":"label","object":"Contador","text":"3"}
+//   {"t":1.5,"frame":90,"type":"sound","object":"Onibus","text":"sounds/horn.wav"}
 //   {"t":1.5,"frame":90,"type":"active","object":"BotaoParada","active":true}
 //   {"t":0.0,"frame":1,"type":"scene","name":"passenger_service_demo","index":-1}
 //   {"t":2.0,"frame":120,"type":"sample","object":"Onibus","value":"position","data":[0,0,12]}
@@ -12,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 
 namespace busao {
 
@@ -24,11 +25,13 @@ struct SampleRequest {
   std::string value;      // "position", "rotation", "active", or a field name
   double every = 0;       // seconds of game time; 0 samples once
   double next_at = 0;
+  std::string where;      // the script's file:line, for the error when it cannot be sampled
+  bool failing = false;   // the last attempt failed and said so
 };
 
 class Trace : public motor::System, public motor::WorldObserver {
  public:
-  Trace(Engine& engine, std::ostream& out);
+  Trace(EngineServices& engine, std::ostream& out);
   ~Trace() override;
 
   void add_sample(SampleRequest request);
@@ -40,9 +43,10 @@ class Trace : public motor::System, public motor::WorldObserver {
   void end_of_frame(motor::World& world) override;
 
  private:
-  nlohmann::json sample(const SampleRequest& request);
+  /// The sampled value, or null with `why` set when it cannot be taken.
+  nlohmann::json sample(const SampleRequest& request, std::string& why);
 
-  Engine& engine_;
+  EngineServices& engine_;
   std::ostream& out_;
   int log_listener_ = 0;
   std::vector<SampleRequest> samples_;

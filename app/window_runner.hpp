@@ -1,26 +1,16 @@
 #pragma once
 // The windowed frame loop: an SDL window, the OpenGL renderer, the SDL input
 // backend, the immediate-mode GUI and the audio device around the Engine bundle.
-#include <cstdint>
-#include <string>
+// A script and a trace work here as in a headless run: the script's inputs come on
+// top of the player's, and a screenshot after scripted input is repeatable because a
+// run that writes one steps a fixed frame time.
+#include "app/run_options.hpp"
 
 namespace busao {
 
-struct WindowRunOptions {
-  std::string scene;       // empty: build index 0
-  int width = 1280;
-  int height = 720;
-  bool size_given = false; // the command line chose the size: the kept one is not put back
-  bool fullscreen = false;
-  int quality = -1;        // -1: the renderer's default level
-  std::string screenshot;  // with frames: write frame `frames` here and quit
-  std::string script;      // with screenshot: timed inputs instead of the window's (docs pictures of menus)
-  int frames = 0;          // 0: run until the window closes
-  std::uint64_t seed = 1;
-};
-
-/// Plays in a window. Returns the process exit code; a display that cannot be
-/// opened or a scene that cannot be read gives one message on stderr and 2.
-int run_windowed(const WindowRunOptions& options);
+/// Plays in a window. Returns the process exit code; no display, a display that
+/// cannot be opened, a scene or script that cannot be read, or a screenshot that
+/// cannot be written gives one message on stderr and 2.
+int run_windowed(const RunOptions& options);
 
 }  // namespace busao

@@ -1,4 +1,4 @@
-// The driving figures of the six buses, each a scripted drive on flat ground run
+// The driving figures of every bus of the fleet, each a scripted drive on flat ground run
 // headless: launch, top speed, full braking, a circle at full lock and standing
 // parked, at the game's physics step (0.02 s) and at half of it.
 //
@@ -60,8 +60,8 @@ void Parked(benchmark::State& state) {
 }
 
 void every_bus(benchmark::internal::Benchmark* b) {
-  for (int i = 0; i < 6; ++i)
-    for (int s = 0; s < 2; ++s) b->Args({i, s});
+  for (std::size_t i = 0; i < fleet::buses().size(); ++i)
+    for (int s = 0; s < 2; ++s) b->Args({static_cast<std::int64_t>(i), s});
   b->ArgNames({"bus", "half_step"})->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 

@@ -54,7 +54,7 @@ class DrivingRig {
     const Bus& figures = fleet::buses()[std::size_t(index)];
     const float ride = figures.cg_height + figures.static_sag + 0.01f;
     BuiltBus out;
-    out.object = engine.world.instantiate(engine.templates.get("bus_" + std::to_string(index)),
+    out.object = engine.world.instantiate(engine.templates.get(fleet::file_name(std::size_t(index))),
                                           {at.x, ride, at.z}, motor::Quat(1, 0, 0, 0));
     // The mirrors and cameras draw nothing the figures need, and cost a good deal.
     for (motor::SceneObject* o : engine.world.objects())

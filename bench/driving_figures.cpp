@@ -1,4 +1,4 @@
-// The driving figures of the six buses as one table, at the game's physics step
+// The driving figures of every bus of the fleet as one table, at the game's physics step
 // (0.02 s) and at half of it:  driving_figures [N]  (bus N only).
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@ using namespace busao;
 int print_figures(int only) {
   std::printf("%-22s %6s | %7s %7s %7s | %6s | %6s %6s %4s %5s | %6s | %7s %5s %5s %5s\n", "bus", "step", "0-50 L",
               "0-50 E", "0-80 L", "top", "brk m", "m/s2", "grnd", "yaw", "circle", "drift", "sagF", "sagR", "F/cap");
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < static_cast<int>(fleet::buses().size()); ++i) {
     if (only >= 0 && i != only) continue;
     const auto& s = fleet::buses()[std::size_t(i)];
     for (double step : {0.02, 0.01}) {

@@ -1,20 +1,23 @@
 #pragma once
-// The six buses of the start menu's carousel (index 0..5) as figures: size, masses,
-// axles, tyres, suspension and the whole driveline. The vehicle templates take their
-// size, mass, wheel positions, BusDrive and Wheel fields from here (tools/make_buses.cpp;
-// bus_drive_fields / wheel_fields write them as scene-file JSON), and the driving
-// benchmark drives those templates, so what is measured is what is played.
+// The buses of the start menu's carousel, in its order, as figures: size, masses,
+// axles, tyres, suspension, the whole driveline and the body's details. This table is
+// the fleet: the generator (tools/buses/) writes one template per entry, and the
+// tests and benchmarks walk it, so a bus added here is a bus everywhere. The vehicle
+// templates take their size, mass, wheel positions, BusDrive and Wheel fields from
+// here (set_wheel and set_drive fill a wheel and a drive), and the driving benchmark drives those templates,
+// so what is measured is what is played.
 //
 // Axle positions are from the centre of mass (+z forward), which sits at the body
 // object's origin; heights are from the ground with the bus standing at gross weight.
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/driving/bus_drive.hpp"
-#include "engine/scene/value_io.hpp"
+#include "engine/math/math.hpp"
+#include "engine/physics/wheel.hpp"
 
 namespace busao::fleet {
 
@@ -26,8 +29,22 @@ struct Axle {
   bool driven = false;
 };
 
+/// What only shapes the body: doors, compartments, decks and paint. The generator
+/// refuses a body whose door or compartment would cut into a wheel.
+struct Body {
+  float floor = 0.95f;             // m, ground to the passenger floor
+  float front_door_width = 1.10f;  // m
+  float middle_door_width = 1.20f; // m
+  float middle_door_z = 5.4f;      // m from the front bumper to the middle door's centre
+  float baga1_z = 6.9f, baga2_z = 10.9f;  // m from the front bumper to the luggage compartments' centres
+  float baga_width = 1.3f, baga_height = 0.55f;  // m
+  bool double_deck = false;
+  motor::Color paint{0.86f, 0.88f, 0.90f};
+  motor::Color stripe{0.05f, 0.35f, 0.75f};
+};
+
 struct Bus {
-  std::string name;          // the template's name
+  std::string name;          // the template object's name
   std::string label;         // what the carousel shows
   float length = 12.2f;      // m, bumper to bumper
   float width = 2.5f;        // m
@@ -51,6 +68,7 @@ struct Bus {
   motor::SteeringSettings steering;
   motor::ResistanceSettings resistance;
   motor::LimiterSettings limiter;
+  Body body;
 
   float wheelbase() const { return axles[0].z - axles[1].z; }
   /// Static load of one wheel of `axle` at gross weight (N).
@@ -66,23 +84,29 @@ struct Bus {
   float mount_y() const { return wheel_radius + rest_length - static_sag - cg_height; }
 };
 
-/// Fields of the bus's BusDrive component (without the wheel references).
-inline nlohmann::json bus_drive_fields(const Bus& s) {
-  return {{"engine", motor::write_value(s.engine)},       {"gearbox", motor::write_value(s.gearbox)},
-          {"brakes", motor::write_value(s.brakes)},       {"steering", motor::write_value(s.steering)},
-          {"resistance", motor::write_value(s.resistance)}, {"limiter", motor::write_value(s.limiter)}};
+/// The template file of the bus at carousel `index`: templates/bus_N.json, models/bus_N/.
+inline std::string file_name(std::size_t index) { return "bus_" + std::to_string(index); }
+
+/// Sets the wheel of `axle` to the bus's tyre and suspension.
+inline void set_wheel(motor::Wheel& w, const Bus& s, int axle) {
+  w.radius = s.wheel_radius;
+  w.suspension_rest_length = s.rest_length;
+  w.max_suspension_travel = s.travel;
+  w.suspension_stiffness = s.stiffness(axle);
+  w.suspension_damping = s.damping(axle);
+  w.max_suspension_force = s.max_suspension_force(axle);
+  w.friction = s.tyre_friction;
+  w.roll_influence = 0.6f;
 }
 
-/// Fields of the Wheel component of a wheel of `axle`.
-inline nlohmann::json wheel_fields(const Bus& s, int axle) {
-  return {{"radius", s.wheel_radius},
-          {"suspension_rest_length", s.rest_length},
-          {"max_suspension_travel", s.travel},
-          {"suspension_stiffness", s.stiffness(axle)},
-          {"suspension_damping", s.damping(axle)},
-          {"max_suspension_force", s.max_suspension_force(axle)},
-          {"friction", s.tyre_friction},
-          {"roll_influence", 0.6f}};
+/// Sets the drive's engine, gearbox, brakes, steering, resistance and limiter to the bus's.
+inline void set_drive(motor::BusDrive& d, const Bus& s) {
+  d.engine = s.engine;
+  d.gearbox = s.gearbox;
+  d.brakes = s.brakes;
+  d.steering = s.steering;
+  d.resistance = s.resistance;
+  d.limiter = s.limiter;
 }
 
 namespace detail {
@@ -147,14 +171,14 @@ inline std::array<Axle, 3> two_axles(float wheelbase, float front_share, float t
 
 }  // namespace detail
 
-/// The six buses, carousel order.
-inline const std::array<Bus, 6>& buses() {
-  static const std::array<Bus, 6> all = [] {
+/// The fleet, in carousel order (entry 0 first).
+inline const std::vector<Bus>& buses() {
+  static const std::vector<Bus> all = [] {
     using namespace detail;
-    std::array<Bus, 6> b;
+    std::vector<Bus> b;
 
     // 0: a 12 m city bus on a front-engined chassis, 4-cylinder 153 kW, 780 N·m.
-    Bus& city = b[0];
+    Bus city;
     city.name = "onibus_urbano";
     city.label = "Urbano";
     city.axles = two_axles(5.95f, 0.36f, 2.05f, 1.85f);
@@ -163,10 +187,11 @@ inline const std::array<Bus, 6>& buses() {
     city.brakes = brakes(11000, 15000, 0);
     city.steering = steering(40);
     city.resistance = air(0.65f, 7.5f);
+    city.body = Body{0.95f, 1.10f, 1.20f, 5.4f, 6.9f, 10.9f, 1.3f, 0.55f, false, {0.86f, 0.88f, 0.90f}, {0.05f, 0.35f, 0.75f}};
+    b.push_back(city);
 
     // 1: a 13.2 m low-floor city bus, rear-engined, 6-cylinder 206 kW, 1,100 N·m.
-    Bus& low = b[1];
-    low = city;
+    Bus low = city;
     low.name = "onibus_piso_baixo";
     low.label = "Piso Baixo";
     low.length = 13.2f;
@@ -182,10 +207,11 @@ inline const std::array<Bus, 6>& buses() {
     low.gearbox = gearbox(5.1f, 2200);
     low.brakes = brakes(11000, 15000, 0);
     low.steering = steering(44);
+    low.body = Body{0.36f, 1.20f, 1.20f, 6.1f, 7.6f, 12.0f, 1.2f, 0.45f, false, {0.92f, 0.75f, 0.10f}, {0.15f, 0.15f, 0.18f}};
+    b.push_back(low);
 
     // 2: a 13.2 m intercity coach, 6-cylinder 265 kW, 1,500 N·m.
-    Bus& coach = b[2];
-    coach = city;
+    Bus coach = city;
     coach.name = "onibus_rodoviario";
     coach.label = "Rodoviário";
     coach.length = 13.2f;
@@ -201,10 +227,11 @@ inline const std::array<Bus, 6>& buses() {
     coach.brakes = brakes(12000, 16000, 0);
     coach.steering = steering(49);
     coach.resistance = air(0.5f, 9.0f);
+    coach.body = Body{1.40f, 0.95f, 0.90f, 11.3f, 5.2f, 7.6f, 2.0f, 0.95f, false, {0.94f, 0.94f, 0.96f}, {0.75f, 0.08f, 0.10f}};
+    b.push_back(coach);
 
     // 3: a 14 m double-decker coach on three axles (a tag axle behind the driven one), 330 kW, 2,100 N·m.
-    Bus& dd = b[3];
-    dd = coach;
+    Bus dd = coach;
     dd.name = "onibus_double_decker";
     dd.label = "Double Decker";
     dd.length = 14.0f;
@@ -227,10 +254,11 @@ inline const std::array<Bus, 6>& buses() {
     dd.brakes = brakes(13000, 18000, 12000);
     dd.steering = steering(54);
     dd.resistance = air(0.55f, 10.2f);
+    dd.body = Body{0.95f, 0.95f, 0.95f, 11.7f, 5.0f, 7.4f, 1.9f, 0.55f, true, {0.12f, 0.22f, 0.45f}, {0.95f, 0.75f, 0.10f}};
+    b.push_back(dd);
 
     // 4: an 8.6 m micro-ônibus, 4-cylinder 125 kW, 600 N·m, 17.5-inch wheels.
-    Bus& micro = b[4];
-    micro = city;
+    Bus micro = city;
     micro.name = "micro_onibus";
     micro.label = "Micro-ônibus";
     micro.length = 8.6f;
@@ -248,10 +276,11 @@ inline const std::array<Bus, 6>& buses() {
     micro.brakes = brakes(4600, 6300, 0);
     micro.steering = steering(40);
     micro.resistance = air(0.6f, 6.2f);
+    micro.body = Body{0.80f, 0.85f, 0.95f, 4.6f, 3.2f, 7.6f, 0.9f, 0.45f, false, {0.90f, 0.90f, 0.88f}, {0.10f, 0.55f, 0.25f}};
+    b.push_back(micro);
 
     // 5: a 10 m school bus on a light-truck chassis, 4-cylinder 132 kW, 650 N·m.
-    Bus& school = b[5];
-    school = city;
+    Bus school = city;
     school.name = "onibus_escolar";
     school.label = "Escolar";
     school.length = 10.0f;
@@ -268,6 +297,8 @@ inline const std::array<Bus, 6>& buses() {
     school.brakes = brakes(8300, 11300, 0);
     school.steering = steering(40);
     school.resistance = air(0.65f, 7.2f);
+    school.body = Body{0.95f, 0.95f, 1.00f, 5.3f, 3.7f, 9.1f, 1.1f, 0.45f, false, {0.98f, 0.78f, 0.05f}, {0.08f, 0.08f, 0.08f}};
+    b.push_back(school);
     return b;
   }();
   return all;

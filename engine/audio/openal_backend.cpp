@@ -4,6 +4,12 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/audio_clip.hpp"
 
@@ -21,10 +27,44 @@ void to_al(Vec3 v, ALfloat out[3]) {
 ALCdevice* as_device(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* as_context(void* p) { return static_cast<ALCcontext*>(p); }
 
+/// Sends standard error to nowhere while it lives. On a machine with no sound device
+/// the libraries under OpenAL (ALSA among them) print pages of their own errors while
+/// they look for one; the caller logs one line instead.
+class StandardErrorSetAside {
+ public:
+  StandardErrorSetAside() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+#endif
+  }
+  ~StandardErrorSetAside() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+#endif
+  }
+  StandardErrorSetAside(const StandardErrorSetAside&) = delete;
+  StandardErrorSetAside& operator=(const StandardErrorSetAside&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open(const char* device, std::string& error, Log* log) {
-  ALCdevice* dev = alcOpenDevice(device);
+  ALCdevice* dev = nullptr;
+  {
+    StandardErrorSetAside quiet;
+    dev = alcOpenDevice(device);
+  }
   if (!dev) {
     error = device ? "OpenAL device \"" + std::string(device) + "\" did not open" : "no OpenAL device opened";
     return nullptr;

@@ -23,11 +23,6 @@ RigidBody* body_above(SceneObject* object) {
   return nullptr;
 }
 
-Key key_or_none(const std::string& name) {
-  if (name.empty()) return Key::None;
-  return key_from_name(name).value_or(Key::None);
-}
-
 float clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 
 /// Connection point of a wheel in its body's axes (m).
@@ -40,16 +35,6 @@ Vec3 mount_point(const Wheel& wheel, const RigidBody& body) {
 
 void BusDrive::on_enabled() {
   body_ = body_above(&object());
-  keys_.parking = key_or_none(controls.parking_brake_key);
-  keys_.horn = key_or_none(controls.horn_key);
-  keys_.drive = key_or_none(controls.drive_key);
-  keys_.neutral = key_or_none(controls.neutral_key);
-  keys_.reverse = key_or_none(controls.reverse_key);
-  for (auto [name, key] : {std::pair{&controls.parking_brake_key, keys_.parking}, {&controls.horn_key, keys_.horn},
-                           {&controls.drive_key, keys_.drive}, {&controls.neutral_key, keys_.neutral},
-                           {&controls.reverse_key, keys_.reverse}})
-    if (!name->empty() && key == Key::None)
-      world().log().error("BusDrive on \"" + object().name() + "\": unknown key name \"" + *name + "\"");
   gearbox_.select(start_selector);
   gearbox_.reset(engine);
   placed_ = false;
@@ -101,11 +86,12 @@ float BusDrive::wheel_rpm() const {
 }
 
 void BusDrive::read_keys(const Input& input) {
-  if (keys_.parking != Key::None && input.key_went_down(keys_.parking)) toggle_parking_brake();
-  if (keys_.drive != Key::None && input.key_went_down(keys_.drive)) select_drive();
-  if (keys_.neutral != Key::None && input.key_went_down(keys_.neutral)) select_neutral();
-  if (keys_.reverse != Key::None && input.key_went_down(keys_.reverse)) select_reverse();
-  const bool held = keys_.horn != Key::None && input.key_held(keys_.horn);
+  // Key::None is never down: an unbound key does nothing.
+  if (input.key_went_down(controls.parking_brake_key)) toggle_parking_brake();
+  if (input.key_went_down(controls.drive_key)) select_drive();
+  if (input.key_went_down(controls.neutral_key)) select_neutral();
+  if (input.key_went_down(controls.reverse_key)) select_reverse();
+  const bool held = input.key_held(controls.horn_key);
   if (held != horn_key_held_) {
     horn_key_held_ = held;
     horn_held_ = held;

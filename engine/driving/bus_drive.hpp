@@ -28,7 +28,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/driving/diesel_engine.hpp"
 #include "engine/driving/gearbox.hpp"
-#include "engine/input/keys.hpp"
+#include "engine/input/key_field.hpp"
 #include "engine/physics/wheel.hpp"
 
 namespace motor {
@@ -79,15 +79,16 @@ BOOST_DESCRIBE_STRUCT(LimiterSettings, (), (governed_speed_kmh, band_kmh, revers
 /// Where the driver's controls come from.
 struct DriverControls {
   bool read_input = true;               // false: only set_driver_inputs and the operations drive it
-  std::string steering_axis = "Horizontal";
-  std::string pedal_axis = "Vertical";  // + throttle, - brake
+  Axis steering_axis = Axis::Horizontal;
+  Axis pedal_axis = Axis::Vertical;     // + throttle, - brake
   bool auto_reverse = true;             // a brake held at a standstill selects reverse
   float reverse_hold_seconds = 0.4f;    // s the pedal is held at a standstill before the selector changes
-  std::string parking_brake_key = "Space";
-  std::string horn_key = "H";
-  std::string drive_key = "F";
-  std::string neutral_key = "N";
-  std::string reverse_key = "R";
+  // Keys of keyboard play; Key::None ("None" in a scene) leaves one unbound.
+  Key parking_brake_key = Key::Space;
+  Key horn_key = Key::H;
+  Key drive_key = Key::F;
+  Key neutral_key = Key::N;
+  Key reverse_key = Key::R;
 };
 BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, reverse_hold_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key))
 
@@ -167,9 +168,6 @@ class BusDrive : public Component {
                        (), ())
 
  private:
-  struct KeySet {
-    Key parking = Key::None, horn = Key::None, drive = Key::None, neutral = Key::None, reverse = Key::None;
-  };
   void read_keys(const Input& input);
   void read_pedals(float steering, float pedal, float dt);
   void place_wheels();
@@ -181,7 +179,6 @@ class BusDrive : public Component {
 
   AutomaticGearbox gearbox_;
   RigidBody* body_ = nullptr;
-  KeySet keys_;
   float throttle_ = 0;  // this step's asks, 0..1
   float brake_ = 0;
   float steer_ask_ = 0;  // -1..1

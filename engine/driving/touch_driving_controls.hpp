@@ -23,6 +23,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/input/key_field.hpp"
 #include "engine/math/math.hpp"
 
 namespace motor {
@@ -36,8 +37,8 @@ class TouchDrivingControls : public Component {
   Ref<SceneObject> wheel_face;       // UI element drawn turning; the wheel's own when unset
   float wheel_turn_degrees = 270.0f;         // degrees the drawn wheel turns for a full lock
   float return_degrees_per_second = 540.0f;  // degrees per second the wheel springs back
-  std::string steering_axis = "Horizontal";
-  std::string pedal_axis = "Vertical";
+  Axis steering_axis = Axis::Horizontal;
+  Axis pedal_axis = Axis::Vertical;
 
   void on_disabled();
   void each_frame();

@@ -1,43 +1,38 @@
 #include "engine/input/input.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace motor {
 
 Input::Input() {
-  define_key_axis("Horizontal", {Key::A, Key::LeftArrow}, {Key::D, Key::RightArrow});
-  define_key_axis("Vertical", {Key::S, Key::DownArrow}, {Key::W, Key::UpArrow});
+  define_key_axis(Axis::Horizontal, {Key::A, Key::LeftArrow}, {Key::D, Key::RightArrow});
+  define_key_axis(Axis::Vertical, {Key::S, Key::DownArrow}, {Key::W, Key::UpArrow});
 }
 
-bool Input::key_went_down(std::string_view name) const {
-  auto key = key_from_name(name);
-  return key && key_went_down(*key);
-}
-
-bool Input::key_held(std::string_view name) const {
-  auto key = key_from_name(name);
-  return key && key_held(*key);
-}
-
-float Input::axis(std::string_view name) const {
+float Input::axis(Axis axis) const {
+  const KeyAxis& keys = key_axes_[axis_index(axis)];
+  const bool clamp = !keys.negative.empty() || !keys.positive.empty();
   float value = 0;
-  bool clamp = false;
-  if (auto it = key_axes_.find(name); it != key_axes_.end()) {
-    clamp = true;
-    for (Key k : it->second.negative)
-      if (key_held(k)) {
-        value -= 1;
-        break;
-      }
-    for (Key k : it->second.positive)
-      if (key_held(k)) {
-        value += 1;
-        break;
-      }
-  }
-  if (auto it = held_axes_.find(name); it != held_axes_.end()) value += it->second;
-  if (auto it = frame_axes_.find(name); it != frame_axes_.end()) value += it->second;
+  for (Key k : keys.negative)
+    if (key_held(k)) {
+      value -= 1;
+      break;
+    }
+  for (Key k : keys.positive)
+    if (key_held(k)) {
+      value += 1;
+      break;
+    }
+  value += held_axes_[axis_index(axis)] + frame_axes_[axis_index(axis)];
   return clamp ? std::clamp(value, -1.0f, 1.0f) : value;
+}
+
+void Input::set_axis(std::string_view name, float value) {
+  const auto axis = axis_from_name(name);
+  if (!axis)
+    throw std::invalid_argument("unknown axis name \"" + std::string(name) + "\" (the axes: " + axis_names() + ")");
+  set_axis(*axis, value);
 }
 
 void Input::press(Key key) {
@@ -60,14 +55,14 @@ void Input::pointer(PointerEvent event) {
   events_.push_back(event);
 }
 
-void Input::define_key_axis(const std::string& name, std::vector<Key> negative, std::vector<Key> positive) {
-  key_axes_[name] = KeyAxis{std::move(negative), std::move(positive)};
+void Input::define_key_axis(Axis axis, std::vector<Key> negative, std::vector<Key> positive) {
+  key_axes_[axis_index(axis)] = KeyAxis{std::move(negative), std::move(positive)};
 }
 
 void Input::begin_frame() {
   went_down_.fill(false);
   went_up_.fill(false);
-  frame_axes_.clear();
+  frame_axes_.fill(0);
   events_.clear();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // Keys, named axes and the pointer, as components read them. Backends (SDL, the
 // headless script) write into it once per frame in step 1 of the frame.
+//
+// Components ask by code (motor::Key, motor::Axis), never by name: a key or axis that
+// does not exist does not compile, and a scene's key or axis field is checked when the
+// scene loads. Names are for scene files and scripts only (keys.hpp, axes.hpp).
 #include <array>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "engine/input/axes.hpp"
 #include "engine/input/keys.hpp"
 #include "engine/math/math.hpp"
 
@@ -37,12 +41,9 @@ class Input : public System {
   bool key_went_down(Key key) const { return went_down_[index(key)]; }
   bool key_went_up(Key key) const { return went_up_[index(key)]; }
   bool key_held(Key key) const { return held_[index(key)]; }
-  /// By name ("c", "1", "space"); false for an unknown name.
-  bool key_went_down(std::string_view name) const;
-  bool key_held(std::string_view name) const;
 
-  /// A named axis, clamped to [-1, 1] for key axes; motion axes are raw deltas.
-  float axis(std::string_view name) const;
+  /// An axis, clamped to [-1, 1] for the key axes; motion axes are raw deltas.
+  float axis(Axis axis) const;
 
   Vec2 pointer_position() const { return pointer_; }
   const std::vector<PointerEvent>& pointer_events() const { return events_; }
@@ -54,12 +55,15 @@ class Input : public System {
   void press(Key key);
   void release(Key key);
   /// A value that stays until changed (stick, pedal, on-screen wheel, script).
-  void set_axis(const std::string& name, float value) { held_axes_[name] = value; }
+  void set_axis(Axis axis, float value) { held_axes_[axis_index(axis)] = value; }
+  /// The same by the axis's name, for scripts; an unknown name throws
+  /// std::invalid_argument that lists the axes.
+  void set_axis(std::string_view name, float value);
   /// A delta for this frame only (mouse motion, scroll).
-  void add_axis_delta(const std::string& name, float delta) { frame_axes_[name] += delta; }
+  void add_axis_delta(Axis axis, float delta) { frame_axes_[axis_index(axis)] += delta; }
   void pointer(PointerEvent event);
   /// An axis fed by keys: -1 while a negative key is held, +1 for a positive one.
-  void define_key_axis(const std::string& name, std::vector<Key> negative, std::vector<Key> positive);
+  void define_key_axis(Axis axis, std::vector<Key> negative, std::vector<Key> positive);
 
   void poll_input(World& world) override;
   /// Clears this frame's went-down / went-up flags and deltas (called by poll_input).
@@ -67,6 +71,8 @@ class Input : public System {
 
  private:
   static std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+  static std::size_t axis_index(Axis axis) { return static_cast<std::size_t>(axis); }
+  static constexpr std::size_t kAxes = static_cast<std::size_t>(Axis::Count);
   struct KeyAxis {
     std::vector<Key> negative, positive;
   };
@@ -75,9 +81,9 @@ class Input : public System {
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> went_down_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> went_up_{};
-  std::map<std::string, KeyAxis, std::less<>> key_axes_;
-  std::map<std::string, float, std::less<>> held_axes_;
-  std::map<std::string, float, std::less<>> frame_axes_;
+  std::array<KeyAxis, kAxes> key_axes_{};
+  std::array<float, kAxes> held_axes_{};
+  std::array<float, kAxes> frame_axes_{};
   std::vector<PointerEvent> events_;
   std::vector<int> down_fingers_;
   Vec2 pointer_{};

@@ -1,7 +1,9 @@
 #pragma once
-// A key code as a scene field, written by its name ("C", "Space", "7"; see keys.hpp).
-// Declared in the engine's namespace so that the field readers find it beside the
-// other kinds of value.
+// A key code or an input axis as a scene field, written by its name: a key as "C",
+// "Space", "7" (keys.hpp) or "None" for no key, an axis as "Horizontal", "Mouse X"
+// (axes.hpp). An unknown name fails the load. Declared in the engine's namespace so
+// that the field readers find them beside the other kinds of value.
+#include "engine/input/axes.hpp"
 #include "engine/input/keys.hpp"
 #include "engine/scene/value_io.hpp"
 
@@ -11,5 +13,10 @@ namespace motor {
 void read_value(const Json& j, Key& out, const LoadContext& cx);
 /// Writes the key's name.
 Json write_value(Key key);
+
+/// Reads an axis name; a value that is not a string, or names no axis, fails the load.
+void read_value(const Json& j, Axis& out, const LoadContext& cx);
+/// Writes the axis's name.
+Json write_value(Axis axis);
 
 }  // namespace motor

@@ -97,8 +97,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.add_axis_delta("Mouse X", static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel);
-      input.add_axis_delta("Mouse Y", -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel);
+      input.add_axis_delta(Axis::MouseX, static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel);
+      input.add_axis_delta(Axis::MouseY, -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel);
       input.pointer({PointerEvent::Kind::Move, 0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -108,7 +108,7 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
                      {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
       break;
     case SDL_MOUSEWHEEL:
-      input.add_axis_delta("Mouse ScrollWheel", static_cast<float>(e.wheel.y) * kScrollPerNotch);
+      input.add_axis_delta(Axis::MouseScrollWheel, static_cast<float>(e.wheel.y) * kScrollPerNotch);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -145,8 +145,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
       if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
         SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
         controllers_.erase(it);
-        input.set_axis("Horizontal", 0);
-        input.set_axis("Vertical", 0);
+        input.set_axis(Axis::Horizontal, 0);
+        input.set_axis(Axis::Vertical, 0);
         triggers_ = {0, 0};
       }
       break;
@@ -163,14 +163,14 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
       break;
     case SDL_CONTROLLERAXISMOTION:
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: input.set_axis("Horizontal", stick(e.caxis.value)); break;
+        case SDL_CONTROLLER_AXIS_LEFTX: input.set_axis(Axis::Horizontal, stick(e.caxis.value)); break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
           triggers_.x = std::clamp(e.caxis.value / 32767.0f, 0.0f, 1.0f);
-          input.set_axis("Vertical", triggers_.x - triggers_.y);
+          input.set_axis(Axis::Vertical, triggers_.x - triggers_.y);
           break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
           triggers_.y = std::clamp(e.caxis.value / 32767.0f, 0.0f, 1.0f);
-          input.set_axis("Vertical", triggers_.x - triggers_.y);
+          input.set_axis(Axis::Vertical, triggers_.x - triggers_.y);
           break;
         default: break;
       }

@@ -42,9 +42,9 @@ void TouchAxes::poll_input(World& world) {
       }
     }
   }
-  if (motion.x != 0) input->add_axis_delta("Mouse X", motion.x);
-  if (motion.y != 0) input->add_axis_delta("Mouse Y", motion.y);
-  if (scroll != 0) input->add_axis_delta("Mouse ScrollWheel", scroll);
+  if (motion.x != 0) input->add_axis_delta(Axis::MouseX, motion.x);
+  if (motion.y != 0) input->add_axis_delta(Axis::MouseY, motion.y);
+  if (scroll != 0) input->add_axis_delta(Axis::MouseScrollWheel, scroll);
 }
 
 }  // namespace motor

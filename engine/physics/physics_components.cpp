@@ -16,6 +16,9 @@ void register_physics_components(Catalog& catalog) {
   catalog.add<MeshCollider>();
   catalog.add<RigidBody>();
   catalog.add<Wheel>();
+  catalog.add_scene_settings<PhysicsSettings>([](World& world, const PhysicsSettings& s) {
+    if (auto* physics = world.service<PhysicsWorld>()) physics->set_gravity(s.gravity);
+  });
 }
 
 }  // namespace motor

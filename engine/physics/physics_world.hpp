@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include <boost/describe.hpp>
+
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
 
@@ -34,6 +36,13 @@ inline constexpr LayerMask kAllLayers = 0xffffffffu;
 inline constexpr int kLineTestIgnoredLayer = 2;
 inline constexpr LayerMask kDefaultLineTestLayers = kAllLayers & ~(1u << kLineTestIgnoredLayer);
 inline constexpr float kGravity = 9.81f;  // m/s²
+
+/// The physics world's keys of a scene file's "settings" (`"gravity": [0, -9.81, 0]`);
+/// every scene starts from these defaults.
+struct PhysicsSettings {
+  Vec3 gravity{0, -kGravity, 0};  ///< m/s², world axes
+};
+BOOST_DESCRIBE_STRUCT(PhysicsSettings, (), (gravity))
 
 /// What a line test or ray cast found first.
 struct LineHit {

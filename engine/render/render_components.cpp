@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/model_instance.hpp"
 #include "engine/render/particle_emitter.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/render/shader.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene/catalog.hpp"
@@ -22,6 +23,9 @@ void register_render_components(Catalog& catalog) {
   catalog.add<MeshRenderer>("MeshRenderer");
   catalog.add<ParticleEmitter>("ParticleEmitter");
   catalog.add<ModelInstance>("ModelInstance");
+  catalog.add_scene_settings<RenderSettings>([](World& world, const RenderSettings& s) {
+    if (auto* renderer = world.service<Renderer>()) renderer->settings() = s;
+  });
 }
 
 namespace {

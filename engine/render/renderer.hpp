@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include <boost/describe.hpp>
+
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
 #include "engine/render/texture.hpp"
@@ -33,6 +35,7 @@ class CanvasPainter;
 class UiSystem;
 
 enum class AmbientMode { Flat, Sky };
+BOOST_DESCRIBE_ENUM(AmbientMode, Flat, Sky)
 
 struct Fog {
   bool enabled = false;
@@ -40,8 +43,11 @@ struct Fog {
   float start = 150;  ///< metres from the camera where fog begins
   float end = 900;    ///< metres where it is complete
 };
+BOOST_DESCRIBE_STRUCT(Fog, (), (enabled, color, start, end))
 
-/// The scene's render settings that lighting reads.
+/// The scene's render settings that lighting reads. Each field is a key of a scene
+/// file's "settings" (`"fog": { "enabled": true, "end": 400 }`, `"ambient_color": "#8090a0"`);
+/// every scene starts from these defaults.
 struct RenderSettings {
   AmbientMode ambient_mode = AmbientMode::Flat;
   Color ambient_color{0.5f, 0.5f, 0.55f, 1};
@@ -51,6 +57,8 @@ struct RenderSettings {
   Color horizon_color{0.78f, 0.85f, 0.92f, 1};
   Fog fog;
 };
+BOOST_DESCRIBE_STRUCT(RenderSettings, (),
+                      (ambient_mode, ambient_color, ambient_intensity, reflection_intensity, sky_color, horizon_color, fog))
 
 /// One entry of the ordered list of quality levels.
 struct QualityLevel {

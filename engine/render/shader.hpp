@@ -22,6 +22,8 @@ class Shader {
 
   /// Reads the pair; throws std::runtime_error naming the missing file.
   static std::shared_ptr<Shader> load_file(const std::filesystem::path& fragment_file);
+  /// The text of one shader file; throws std::runtime_error naming a file it cannot read.
+  static std::string read_source(const std::filesystem::path& file);
 
   /// The backend's compiled program (an opaque handle with its own deleter).
   std::shared_ptr<void> device;

@@ -11,6 +11,11 @@
 //
 // Data members become fields; public member functions with no parameter or one
 // become operations that buttons can bind to.
+//
+// It also holds the keys of a scene file's "settings" object: each engine module that
+// owns scene-wide values (the renderer's ambient light and fog, the physics world's
+// gravity) registers its record of them with add_scene_settings, and a key that no
+// module owns fails the load.
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,10 +54,29 @@ struct CatalogEntry {
   const OperationInfo* operation(std::string_view name) const;
 };
 
+/// One module's scene-wide settings: the fields of its record, and how a scene's
+/// values for them are read and applied.
+struct SceneSettingsEntry {
+  std::type_index type = typeid(void);
+  std::vector<std::string> keys;
+  /// Checks the scene's values for this module's keys (`given` holds only those) and
+  /// returns the step that hands the module its record: the scene's values over the
+  /// record's defaults, so a key a scene leaves out is back at its default.
+  std::function<std::function<void(World&)>(const Json& given, const LoadContext& cx)> read;
+};
+
 class Catalog {
  public:
   template <class T>
   void add(std::string name = {});
+
+  /// Registers a module's settings record S (a described struct): its fields are keys
+  /// of a scene's "settings", and `apply` hands the module each loaded scene's record.
+  /// Registering S again replaces the first; a key that another record has already is
+  /// a programming error.
+  template <class S>
+  void add_scene_settings(std::function<void(World&, const S&)> apply);
+  const std::vector<SceneSettingsEntry>& scene_settings() const { return scene_settings_; }
 
   const CatalogEntry* find(std::string_view name) const;
   const CatalogEntry* find(const ComponentType& type) const;
@@ -62,6 +86,7 @@ class Catalog {
   std::vector<std::unique_ptr<CatalogEntry>> entries_;
   std::map<std::string, CatalogEntry*, std::less<>> by_name_;
   std::map<std::type_index, CatalogEntry*> by_type_;
+  std::vector<SceneSettingsEntry> scene_settings_;
 };
 
 namespace detail {
@@ -103,13 +128,14 @@ OperationInfo make_operation(const char* name, Method method) {
 }
 
 template <class T>
-concept HasRunTimeState = requires(const T* t) { motor_run_time_state(t); };
+concept HasOwnRunTimeState = requires { motor_run_time_state(std::type_identity<T>{}); };
 
-/// Whether `pointer` is one of T's run-time state members; counts each match in `matched`.
+/// Whether `pointer` is one of the members that T or one of its described bases marks
+/// as run-time state.
 template <class T, class Pointer>
-bool is_run_time_state(Pointer pointer, std::size_t& matched) {
+bool is_run_time_state(Pointer pointer) {
   bool found = false;
-  if constexpr (HasRunTimeState<T>) {
+  if constexpr (HasOwnRunTimeState<T>) {
     std::apply(
         [&](auto... listed) {
           auto same = [&](auto one) {
@@ -118,18 +144,24 @@ bool is_run_time_state(Pointer pointer, std::size_t& matched) {
           };
           found = (same(listed) || ...);
         },
-        motor_run_time_state(static_cast<const T*>(nullptr)));
+        motor_run_time_state(std::type_identity<T>{}));
   }
-  if (found) ++matched;
+  if constexpr (boost::describe::has_describe_bases<T>::value)
+    boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
+        [&](auto base) { found = found || is_run_time_state<typename decltype(base)::type>(pointer); });
   return found;
 }
 
+/// How many members T and its described bases mark as run-time state.
 template <class T>
 constexpr std::size_t run_time_state_count() {
-  if constexpr (HasRunTimeState<T>)
-    return std::tuple_size_v<decltype(motor_run_time_state(static_cast<const T*>(nullptr)))>;
-  else
-    return 0;
+  std::size_t count = 0;
+  if constexpr (HasOwnRunTimeState<T>)
+    count = std::tuple_size_v<decltype(motor_run_time_state(std::type_identity<T>{}))>;
+  if constexpr (boost::describe::has_describe_bases<T>::value)
+    boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
+        [&](auto base) { count += run_time_state_count<typename decltype(base)::type>(); });
+  return count;
 }
 
 /// A programming error in a component's declaration, found when it is registered.
@@ -148,7 +180,8 @@ void Catalog::add(std::string name) {
     boost::mp11::mp_for_each<describe_members<T, mod_any_access | mod_inherited>>([&](auto d) {
       FieldInfo f;
       f.name = d.name;
-      f.run_time_state = detail::is_run_time_state<T>(d.pointer, run_time_matched);
+      f.run_time_state = detail::is_run_time_state<T>(d.pointer);
+      if (f.run_time_state) ++run_time_matched;
       f.read = [](Component& c, const Json& j, const LoadContext& cx) {
         read_value(j, static_cast<T&>(c).*decltype(d)::pointer, cx);
       };
@@ -166,6 +199,31 @@ void Catalog::add(std::string name) {
   by_name_[entry->name] = entry.get();
   by_type_[entry->type->type] = entry.get();
   entries_.push_back(std::move(entry));
+}
+
+template <class S>
+void Catalog::add_scene_settings(std::function<void(World&, const S&)> apply) {
+  using namespace boost::describe;
+  SceneSettingsEntry entry;
+  entry.type = typeid(S);
+  boost::mp11::mp_for_each<describe_members<S, mod_public>>([&](auto d) { entry.keys.emplace_back(d.name); });
+  entry.read = [apply](const Json& given, const LoadContext& cx) -> std::function<void(World&)> {
+    auto record = std::make_shared<S>();
+    for (auto it = given.begin(); it != given.end(); ++it)
+      boost::mp11::mp_for_each<describe_members<S, mod_public>>([&](auto d) {
+        if (!field_name_matches(d.name, it.key())) return;
+        LoadContext field = cx;
+        field.field = d.name;
+        read_value(it.value(), (*record).*d.pointer, field);
+      });
+    return [apply, record](World& world) { apply(world, *record); };
+  };
+  std::erase_if(scene_settings_, [&](const SceneSettingsEntry& e) { return e.type == entry.type; });
+  for (const auto& other : scene_settings_)
+    for (const auto& key : other.keys)
+      for (const auto& mine : entry.keys)
+        if (key == mine) detail::declaration_error("scene setting \"" + key + "\" is registered twice");
+  scene_settings_.push_back(std::move(entry));
 }
 
 }  // namespace motor

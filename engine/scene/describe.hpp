@@ -13,7 +13,10 @@
 // A scene file may set every described field except run-time state; giving a run-time
 // field fails the load with a message that names it as such. Samples and the trace read
 // both. Every name listed must also be described (checked when the class is registered).
+// Each class lists its own members only: a subclass keeps its bases' run-time state and
+// adds what it lists.
 #include <tuple>
+#include <type_traits>
 
 #include <boost/describe.hpp>
 #include <boost/preprocessor/seq/enum.hpp>
@@ -23,9 +26,9 @@
 #define MOTOR_DETAIL_MEMBER_POINTER(s, C, member) &C::member
 
 /// Marks described fields of class C as run-time state. A hidden friend, so it may stand
-/// in any access section and is found for the class and its subclasses.
+/// in any access section; it answers for C alone (the catalog walks the bases).
 #define MOTOR_RUN_TIME_STATE(C, ...)                                                        \
-  friend constexpr auto motor_run_time_state(const C*) {                                    \
+  friend constexpr auto motor_run_time_state(std::type_identity<C>) {                       \
     return std::make_tuple(BOOST_PP_SEQ_ENUM(                                               \
         BOOST_PP_SEQ_TRANSFORM(MOTOR_DETAIL_MEMBER_POINTER, C, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__)))); \
   }

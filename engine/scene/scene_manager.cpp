@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/scene/assets.hpp"
+#include "engine/scene/catalog.hpp"
 #include "engine/scene/json_file.hpp"
 #include "engine/scene/scene_builder.hpp"
 #include "engine/scene/scene_text.hpp"
@@ -44,10 +45,6 @@ int SceneManager::build_index_of(const std::string& name) const {
   for (std::size_t i = 0; i < build_list_.size(); ++i)
     if (build_list_[i] == name) return static_cast<int>(i);
   return -1;
-}
-
-void SceneManager::add_settings_reader(std::string key, SettingsReader reader) {
-  settings_readers_.emplace_back(std::move(key), std::move(reader));
 }
 
 std::string SceneManager::file_of(const std::string& scene, std::string& shown, int& build_index) const {
@@ -102,35 +99,47 @@ void SceneManager::switch_to(Staged& staged) {
     staged.builder->finish();
     staged.finished = true;
   }
-  // Settings are checked before anything of the old scene goes.
-  std::vector<std::function<void()>> apply;
-  if (auto it = staged.document.find("settings"); it != staged.document.end()) {
-    LoadContext cx;
-    cx.file = staged.shown;
-    cx.object_path = "settings";
-    if (!it->is_object()) cx.fail("expected an object");
-    for (auto s = it->begin(); s != it->end(); ++s) {
-      bool known = false;
-      for (auto& [key, reader] : settings_readers_)
-        if (key == s.key()) {
-          known = true;
-          LoadContext field = cx;
-          field.field = key;
-          reader(s.value(), field);
-        }
-      if (!known) {
-        // Settings of modules this build does not have are kept out of the way, not fatal.
-        world_.log().info(staged.shown + ": setting \"" + s.key() + "\" is not used by this build");
-      }
-    }
-  }
+  // Settings are checked before anything of the old scene goes, and every module gets
+  // its record, the scene's values over the defaults, once the new scene is in.
+  const auto apply = read_settings(staged);
   const int old = world_.active_scene().handle;
   if (old != World::kSurvivorScene) world_.unload_scene(old);
   const int handle = world_.open_scene(staged.name, staged.build_index);
   world_.mark_scene_loaded();
+  for (const auto& step : apply) step(world_);
   world_.adopt(staged.builder->take(), handle);
   world_.log().info("scene loaded: " + staged.name);
   for (auto* o : world_.observers()) o->scene_loaded(staged.name, staged.build_index);
+}
+
+std::vector<std::function<void(World&)>> SceneManager::read_settings(const Staged& staged) const {
+  LoadContext cx;
+  cx.file = staged.shown;
+  cx.object_path = "settings";
+  const auto& modules = catalog_.scene_settings();
+  std::vector<Json> given(modules.size(), Json::object());
+  if (auto it = staged.document.find("settings"); it != staged.document.end()) {
+    if (!it->is_object()) cx.fail("expected an object of settings, got " + json_kind(*it));
+    for (auto s = it->begin(); s != it->end(); ++s) {
+      bool known = false;
+      for (std::size_t m = 0; m < modules.size() && !known; ++m)
+        for (const auto& key : modules[m].keys)
+          if (field_name_matches(key, s.key())) {
+            given[m][s.key()] = s.value();
+            known = true;
+            break;
+          }
+      if (!known) {
+        std::string keys;
+        for (const auto& module : modules)
+          for (const auto& key : module.keys) keys += (keys.empty() ? "" : ", ") + key;
+        cx.fail("unknown setting \"" + s.key() + "\" (the settings: " + keys + ")");
+      }
+    }
+  }
+  std::vector<std::function<void(World&)>> apply;
+  for (std::size_t m = 0; m < modules.size(); ++m) apply.push_back(modules[m].read(given[m], cx));
+  return apply;
 }
 
 void SceneManager::load_now(const std::string& scene) {

@@ -65,10 +65,6 @@ class SceneManager : public System {
   /// The share of a background load's progress that parsing the text takes.
   static constexpr float kParseShare = 0.4f;
 
-  /// A reader for one key of a scene file's "settings" object (ambient light, fog...).
-  using SettingsReader = std::function<void(const Json& value, const LoadContext& cx)>;
-  void add_settings_reader(std::string key, SettingsReader reader);
-
   void apply_pending_loads(World& world) override;
 
  private:
@@ -80,13 +76,14 @@ class SceneManager : public System {
   /// Checks the parsed document and queues its objects in a builder.
   void build_from_document(Staged& staged, const std::string& scene);
   void switch_to(Staged& staged);
+  /// Checks the scene's "settings" against the modules' records (Catalog::add_scene_settings).
+  std::vector<std::function<void(World&)>> read_settings(const Staged& staged) const;
 
   World& world_;
   Catalog& catalog_;
   AssetStore& assets_;
   TemplateLibrary& templates_;
   std::vector<std::string> build_list_;
-  std::vector<std::pair<std::string, SettingsReader>> settings_readers_;
   std::optional<std::pair<std::string, int>> requested_;
   std::unique_ptr<Staged> background_;
   std::shared_ptr<LoadProgress> background_progress_;

@@ -1,6 +1,6 @@
 #pragma once
-// Reading field values from scene JSON, and writing them back for the trace and the
-// inspector. One overload set per kind of value; described structs (settings
+// Reading field values from scene JSON, and writing them back for samples and the
+// trace. One overload set per kind of value; described structs (settings
 // records) and described enums are handled generically.
 #include <string>
 #include <type_traits>

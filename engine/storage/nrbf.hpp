@@ -1,7 +1,7 @@
 #pragma once
-// The binary object record format used by the save file (MS-NRBF, the published
-// .NET remoting binary format): a reader and a writer of the records a plain object
-// of primitive fields needs.
+// The binary object record format used by the save file (the published stream
+// format MS-NRBF): a reader and a writer of the records a plain object of primitive
+// fields needs.
 //
 // A message is: the serialization header, then libraries and class records in any
 // order (a library before the first class that names it), then the message end:

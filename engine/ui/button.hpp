@@ -31,7 +31,7 @@ class Button : public Component, public Clickable {
   bool click() override;
   /// Checks the key names: an unknown one is one error line (it never clicks).
   void on_creation();
-  /// Clicks taken so far (for tests and the inspector).
+  /// Clicks taken so far (for tests and the trace).
   int click_count() const { return clicks_; }
 
   BOOST_DESCRIBE_CLASS(Button, (), (on_click, interactable, color, keys), (), ())

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include "engine/input/input.hpp"
+#include "engine/input/keys.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/layout.hpp"
 
@@ -44,7 +45,7 @@ void UiSystem::click_by_keys(World& world, const Input& input) {
   for (Button* button : world.find_components<Button>())
     if (button->is_live() && button->interactable)
       for (const std::string& key : button->keys)
-        if (input.key_went_down(key)) {
+        if (const auto k = key_from_name(key); k && input.key_went_down(*k)) {
           hit.emplace_back(button);
           break;
         }

@@ -32,6 +32,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/math/math.hpp"
+#include "engine/scene/describe.hpp"
 #include "game/cameras/configs_camera.hpp"
 
 namespace busao {
@@ -69,6 +70,9 @@ class Cameras : public motor::Component {
                        (indiceCameras, rotacaoX, rotacaoY, tempoOrbit, rotacaoXCAB, rotacaoYCAB, orbitalAtiv,
                         objetosPosicCamerasParadasRetilineas, posicaoOriginalCameras, xOrbit, yOrbit,
                         distanciaCameraOrbit, posicOriginalCameraCAB))
+  MOTOR_RUN_TIME_STATE(Cameras, indiceCameras, rotacaoX, rotacaoY, tempoOrbit, rotacaoXCAB, rotacaoYCAB, orbitalAtiv,
+                       objetosPosicCamerasParadasRetilineas, posicaoOriginalCameras, xOrbit, yOrbit,
+                       distanciaCameraOrbit, posicOriginalCameraCAB)
 
  private:
   using TipoRotac = TipoDeCam::TipoRotac;

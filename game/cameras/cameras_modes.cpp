@@ -49,9 +49,9 @@ void Cameras::GerenciarCameras() {
   const float kdt = k * dt;
 
   const motor::Input* input = world().service<motor::Input>();
-  const float h = input ? input->axis("Mouse X") : 0.0f;
-  const float v = input ? input->axis("Mouse Y") : 0.0f;
-  const float w = input ? input->axis("Mouse ScrollWheel") : 0.0f;
+  const float h = input ? input->axis(motor::Axis::MouseX) : 0.0f;
+  const float v = input ? input->axis(motor::Axis::MouseY) : 0.0f;
+  const float w = input ? input->axis(motor::Axis::MouseScrollWheel) : 0.0f;
 
   motor::SceneObject& camera = entrada._camera->object();
   switch (entrada.TipoDeRotacao) {

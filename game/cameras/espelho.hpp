@@ -16,6 +16,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace motor {
 class Texture;
@@ -37,6 +38,7 @@ class Espelho : public motor::Component {
   int capturas() const { return capturas_; }
 
   BOOST_DESCRIBE_CLASS(Espelho, (), (display), (), (renderizar))
+  MOTOR_RUN_TIME_STATE(Espelho, renderizar)
 
  private:
   bool renderizar = false;  // a capture is due in this frame

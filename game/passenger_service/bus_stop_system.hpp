@@ -17,6 +17,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/scene/describe.hpp"
 #include "game/passenger_service/enum_city.hpp"
 
 namespace motor {
@@ -54,6 +55,8 @@ class BusStopSystem : public motor::Component {
                         i_numeroMaximoDePassageiros, f_passengerQueueDistance, go_passengerPrefab,
                         i_passengersNumber, i_passengersOnBoardCounter, f_passengerQueueDistanceAccumulated,
                         b_isDisembarkActivate))
+  MOTOR_RUN_TIME_STATE(BusStopSystem, i_passengersNumber, i_passengersOnBoardCounter,
+                       f_passengerQueueDistanceAccumulated, b_isDisembarkActivate)
 
  private:
   void CreatePassengers();

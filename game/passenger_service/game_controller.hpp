@@ -16,6 +16,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace busao {
 
@@ -51,6 +52,8 @@ class GameController : public motor::Component {
                        (),
                        (uiController, busStopSystemCurrent, i_passengersOnBoard, arrayGo_busStops,
                         arrayI_passengersOrigin, i_currentBusStopIndex))
+  MOTOR_RUN_TIME_STATE(GameController, busStopSystemCurrent, i_passengersOnBoard, arrayI_passengersOrigin,
+                       i_currentBusStopIndex)
 
  private:
   void UpdatePassengersOrigins(int qPassagers);

@@ -10,6 +10,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace busao {
 
@@ -28,6 +29,7 @@ class Passenger : public motor::Component {
   void each_frame();
 
   BOOST_DESCRIBE_CLASS(Passenger, (), (animator, StartMove, StopMove), (), (b_isMoving))
+  MOTOR_RUN_TIME_STATE(Passenger, b_isMoving)
 
  private:
   void SetAnimation(bool walking);

@@ -12,8 +12,8 @@ void CarControl::each_physics_step() {
   motor::TrafficCar* car = m_Car.get();
   const motor::Input* input = world().service<motor::Input>();
   if (!car || !input) return;
-  const float steering = input->axis("Horizontal");
-  const float throttle = input->axis("Vertical");
+  const float steering = input->axis(motor::Axis::Horizontal);
+  const float throttle = input->axis(motor::Axis::Vertical);
   car->move(throttle, throttle, 0.0f, steering);
 }
 

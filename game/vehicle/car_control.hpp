@@ -7,6 +7,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/scene/describe.hpp"
 #include "engine/traffic/traffic_car.hpp"
 
 namespace busao {
@@ -18,6 +19,7 @@ class CarControl : public motor::Component {
   void each_physics_step();
 
   BOOST_DESCRIBE_CLASS(CarControl, (), (), (), (m_Car))
+  MOTOR_RUN_TIME_STATE(CarControl, m_Car)
 
  private:
   motor::Ref<motor::TrafficCar> m_Car;  ///< the mover on this object, found on creation

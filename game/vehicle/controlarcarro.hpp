@@ -1,7 +1,7 @@
 #pragma once
-// Gives a vehicle's body its mass and keeps the visible wheel models on the
-// simulated wheels. It applies no torque, brake or steering: whatever else drives
-// the wheels does that. The drive settings (torque, friction, brake, steering
+// `controlarcarro` does not drive the car: it gives a vehicle's body its mass and
+// keeps the visible wheel models on the simulated wheels. It applies no torque, brake
+// or steering: whatever else drives the wheels does that. The drive settings (torque, friction, brake, steering
 // angle, drive type) are carried for the scene and read by no step.
 #include <cstdint>
 #include <vector>
@@ -28,7 +28,7 @@ class controlarcarro : public motor::Component {
   float friccao = 25;
   float freio = 0;
   float pesoCarro = 1000;  ///< kg, given to `rigidbody` before the first frame
-  float direcaoRodas = 0;  ///< degrees; the scene editor offers 0..60
+  float direcaoRodas = 0;  ///< degrees, 0..60
   Tracao tracao = Tracao::Dianteira;
   std::vector<motor::Ref<motor::Wheel>> wc_rodas;  ///< the simulated wheels
   std::vector<motor::Ref<motor::SceneObject>> rodas;  ///< entry i is the model of wheel i

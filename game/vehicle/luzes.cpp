@@ -46,18 +46,18 @@ void Luzes::SistPiscas() {
   restart_cycle_if_over();
   const motor::Input* input = lamps::input_of(*this);
   // The keys do what the buttons do; with both in one frame E, read last, wins.
-  if (lamps::went_down(input, "q")) LigarSetaEsquerda();
-  if (lamps::went_down(input, "e")) LigarSetaDireita();
+  if (lamps::went_down(input, motor::Key::Q)) LigarSetaEsquerda();
+  if (lamps::went_down(input, motor::Key::E)) LigarSetaDireita();
   blink_or_darken();
 }
 
 void Luzes::SistLuzes() {
   const motor::Input* input = lamps::input_of(*this);
-  lamps::show(LuzFreio, lamps::held(input, "s"));
-  lamps::toggle_by_keys(input, {{"p", &LigDeslLuzescabine2},
-                                {"k", &LigDeslLuzesalta},
-                                {"o", &LigDeslLuzescabine},
-                                {"l", &LigDeslLuzes}});
+  lamps::show(LuzFreio, lamps::held(input, motor::Key::S));
+  lamps::toggle_by_keys(input, {{motor::Key::P, &LigDeslLuzescabine2},
+                                {motor::Key::K, &LigDeslLuzesalta},
+                                {motor::Key::O, &LigDeslLuzescabine},
+                                {motor::Key::L, &LigDeslLuzes}});
 }
 
 void Luzes::restart_cycle_if_over() {

@@ -17,6 +17,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace busao {
 
@@ -70,6 +71,8 @@ class Luzes : public motor::Component {
                        (),
                        (LigDeslPiscaDir, LigDeslPiscaEsq, LigDeslLuzes, LuzReLigada, LigDeslLuzesalta,
                         LigDeslLuzescabine, LigDeslLuzescabine2, LigDeslar, Contagem, LigDeslluz, LigDeslluzfreio))
+  MOTOR_RUN_TIME_STATE(Luzes, LigDeslPiscaDir, LigDeslPiscaEsq, LigDeslLuzes, LuzReLigada, LigDeslLuzesalta,
+                       LigDeslLuzescabine, LigDeslLuzescabine2, LigDeslar, Contagem, LigDeslluz, LigDeslluzfreio)
 
  private:
   /// Keyboard signal logic: Q and E, then the blink steps.

@@ -17,6 +17,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/input/keys.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace busao {
 
@@ -36,6 +37,7 @@ class MovingPart : public motor::Component {
   void each_frame();
 
   BOOST_DESCRIBE_CLASS(MovingPart, (), (_animator, _audioSource, Trigger), (estaAberto), ())
+  MOTOR_RUN_TIME_STATE(MovingPart, estaAberto)
 
  protected:
   /// The key that toggles the part (a key of the top row for the fixed parts).

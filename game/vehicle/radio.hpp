@@ -1,56 +1,37 @@
 #pragma once
-// A switch for three further objects of the vehicle, by keys 1, 2 and 4 of the top
-// row in keyboard play or by buttons. The field names are those of the lights
-// whatever the objects are. Key 4 is shared with AR: on a vehicle carrying both,
-// one press flips one object of each.
-#include <boost/describe.hpp>
-
-#include "engine/core/component.hpp"
-#include "engine/core/ref.hpp"
-#include "engine/core/scene_object.hpp"
+// `radio` is no radio: it switches three objects of the vehicle on and off, by keys 1,
+// 2 and 4 of the top row or by buttons. Key 4 is shared with AR: on a vehicle carrying
+// both, one press flips one object of each.
+#include "game/vehicle/auxiliary_switch.hpp"
 
 namespace busao {
 
-class radio : public motor::Component {
+class radio : public AuxiliarySwitch {
  public:
-  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
-  motor::Ref<motor::SceneObject> LuzesNormais;  ///< switched by key 4 and LigarLuz
-  motor::Ref<motor::SceneObject> Luzalta;       ///< by key 1 and Ligarluz2
-  motor::Ref<motor::SceneObject> Luzcabine;     ///< by key 2 and Ligarluz3
+  motor::Ref<motor::SceneObject> Luzalta;    ///< switched by key 1 and Ligarluz2
+  motor::Ref<motor::SceneObject> Luzcabine;  ///< by key 2 and Ligarluz3 (LuzesNormais: key 4 and LigarLuz)
 
-  /// Toggles `LuzesNormais`.
-  void LigarLuz();
-  /// Toggles `Luzalta`.
-  void Ligarluz2();
-  /// Toggles `Luzcabine`.
-  void Ligarluz3();
-  /// Always 0: nothing writes it.
-  float Tempo() const { return Tempo_; }
+  /// Toggles `LigDeslLuzesalta`.
+  void Ligarluz2() { LigDeslLuzesalta = !LigDeslLuzesalta; }
+  /// Toggles `LigDeslLuzescabine`.
+  void Ligarluz3() { LigDeslLuzescabine = !LigDeslLuzescabine; }
 
-  void before_first_frame();
-  void each_frame();
+  BOOST_DESCRIBE_CLASS(radio, (AuxiliarySwitch), (Luzalta, Luzcabine, Ligarluz2, Ligarluz3), (),
+                       (LigDeslLuzesalta, LigDeslLuzescabine))
+  MOTOR_RUN_TIME_STATE(radio, LigDeslLuzesalta, LigDeslLuzescabine)
+
+ protected:
+  std::vector<lamps::Follower> further_objects() override {
+    return {{&Luzalta, &LigDeslLuzesalta}, {&Luzcabine, &LigDeslLuzescabine}};
+  }
+  std::vector<lamps::KeyToggle> keys() override {
+    return {{motor::Key::Alpha1, &LigDeslLuzesalta}, {motor::Key::Alpha2, &LigDeslLuzescabine},
+            {motor::Key::Alpha4, &LigDeslLuzes}};
+  }
 
  private:
-  bool LigDeslLuzes = false;
-  bool LuzReLigada = false;
   bool LigDeslLuzesalta = false;
   bool LigDeslLuzescabine = false;
-  bool LigDeslar = false;
-  bool LigDeslluz = false;
-
- public:
-  /// The driver is in the vehicle; set before the first frame, never offered to the scene.
-  bool EstaNoCarro = false;
-  bool android = false;  ///< touch play: keys are not read
-
-  BOOST_DESCRIBE_CLASS(radio, (), (LuzesNormais, Luzalta, Luzcabine, android, LigarLuz, Ligarluz2, Ligarluz3), (),
-                       (LigDeslLuzes, LuzReLigada, LigDeslLuzesalta, LigDeslLuzescabine, LigDeslar, LigDeslluz))
-
- private:
-  /// Reads keys 1, 2 and 4, in that order.
-  void SistLuzes();
-
-  float Tempo_ = 0;
 };
 
 }  // namespace busao

@@ -1,6 +1,6 @@
 #pragma once
 // A bus on flat (or sloping) ground for driving tests and the driving benchmark:
-// a world with physics and input, one of the six buses built from its figures, and
+// a world with physics and input, one bus of the fleet built from its figures, and
 // a loop that runs fixed frames. The driver's pedal and steering go in through the
 // named axes, as the keyboard, a controller or the touch controls would give them.
 #include <cmath>
@@ -90,19 +90,14 @@ class DrivingRig {
     out.body->angular_damping = 0.05f;
     out.drive = &o.add_component<BusDrive>();
     BusDrive& d = *out.drive;
-    d.engine = model.engine;
-    d.gearbox = model.gearbox;
-    d.brakes = model.brakes;
-    d.steering = model.steering;
-    d.resistance = model.resistance;
-    d.limiter = model.limiter;
+    busao::fleet::set_drive(d, model);
     for (int a = 0; a < model.axle_count; ++a) {
       const auto& axle = model.axles[a];
       for (float side : {-1.0f, 1.0f}) {
         SceneObject& w = world.create_object("roda", &o);
         w.node().set_local_position({side * axle.track / 2, model.mount_y(), axle.z});
         auto& wheel = w.add_component<Wheel>();
-        read_fields(wheel, busao::fleet::wheel_fields(model, a));
+        busao::fleet::set_wheel(wheel, model, a);
         wheel.refresh();
         out.wheels.push_back(&wheel);
         auto& list = axle.steered ? d.steered_wheels : axle.driven ? d.driven_wheels : d.other_wheels;
@@ -139,8 +134,8 @@ class DrivingRig {
     keys.release(key);
     run(step);
   }
-  void pedal(float value) { input.set_axis("Vertical", value); }
-  void steer(float value) { input.set_axis("Horizontal", value); }
+  void pedal(float value) { input.set_axis(Axis::Vertical, value); }
+  void steer(float value) { input.set_axis(Axis::Horizontal, value); }
 
   PhysicsWorld physics;  // outlives the world's objects: declared first
   QueuedKeys keys;
@@ -148,17 +143,6 @@ class DrivingRig {
   World world;
   double step;
 
- private:
-  static void read_fields(Wheel& w, const nlohmann::json& j) {
-    w.radius = j["radius"];
-    w.suspension_rest_length = j["suspension_rest_length"];
-    w.max_suspension_travel = j["max_suspension_travel"];
-    w.suspension_stiffness = j["suspension_stiffness"];
-    w.suspension_damping = j["suspension_damping"];
-    w.max_suspension_force = j["max_suspension_force"];
-    w.friction = j["friction"];
-    w.roll_influence = j["roll_influence"];
-  }
 };
 
 }  // namespace motor::testing

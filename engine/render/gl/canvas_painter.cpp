@@ -17,34 +17,25 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/render/shader.hpp"
 #include "engine/ui/panel.hpp"
 
 namespace motor::gl {
 
 namespace {
-std::string read_file(const std::filesystem::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read shader \"" + f.string() + "\"");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 Color tinted(Color c, float k) { return {std::min(c.r * k, 1.0f), std::min(c.g * k, 1.0f), std::min(c.b * k, 1.0f), c.a}; }
 }  // namespace
 
 CanvasPainter::CanvasPainter(GlBackend& backend) : backend_(backend) {
-  program_ = std::make_unique<Program>("ui", read_file(backend.shader_dir() / "ui.vert"),
-                                       read_file(backend.shader_dir() / "ui.frag"));
+  program_ = std::make_unique<Program>("ui", Shader::read_source(backend.shader_dir() / "ui.vert"),
+                                       Shader::read_source(backend.shader_dir() / "ui.frag"));
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  float_attribute(0, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+  float_attribute(1, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+  float_attribute(2, 4, sizeof(UiVertex), offsetof(UiVertex, color));
   glBindVertexArray(0);
 }
 

@@ -29,14 +29,6 @@ constexpr float kShadowExtent = 45;  // metres each side of the shadow map's cen
 constexpr float kShadowDepth = 400;  // metres the sun's view spans
 constexpr float kAlwaysDrawnRadius = 100;  // objects this big ignore the draw distance
 
-std::string read_file(const std::filesystem::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read shader \"" + f.string() + "\"");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Vec3 rgb(Color c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 
 // Planes of a view-projection's frustum (normal inward, w the offset).
@@ -144,12 +136,9 @@ GlBackend::GlBackend(std::filesystem::path shader_dir) : shader_dir_(std::move(s
   glGenBuffers(1, &particle_vbo_);
   glBindVertexArray(particle_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  float_attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+  float_attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+  float_attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color));
   glBindVertexArray(0);
   painter_ = std::make_unique<CanvasPainter>(*this);
 }
@@ -182,7 +171,8 @@ GlBackend::~GlBackend() {
 }
 
 std::unique_ptr<Program> GlBackend::load_program(const std::string& vertex_file, const std::string& fragment_file) const {
-  return std::make_unique<Program>(fragment_file, read_file(shader_dir_ / vertex_file), read_file(shader_dir_ / fragment_file));
+  return std::make_unique<Program>(fragment_file, Shader::read_source(shader_dir_ / vertex_file),
+                                   Shader::read_source(shader_dir_ / fragment_file));
 }
 
 const Program& GlBackend::program_for(Shader* shader) {
@@ -212,14 +202,10 @@ GlBackend::GpuMesh& GlBackend::gpu_mesh(Mesh& mesh) {
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
-    const auto attrib = [](GLuint index, int size, std::size_t offset) {
-      glEnableVertexAttribArray(index);
-      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offset));
-    };
-    attrib(0, 3, offsetof(Vertex, position));
-    attrib(1, 3, offsetof(Vertex, normal));
-    attrib(2, 2, offsetof(Vertex, uv));
-    attrib(3, 4, offsetof(Vertex, color));
+    float_attribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+    float_attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    float_attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    float_attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color));
     mesh.device = g;
     mesh.device_revision = 0;
   }

@@ -7,6 +7,12 @@
 
 namespace motor::gl {
 
+void float_attribute(GLuint index, int components, std::size_t stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        reinterpret_cast<void*>(offset));
+}
+
 std::string_view shader_prefix() {
   // Precision lines are required on phones and ignored on desktops.
   return "#version 330 core\nprecision highp float;\nprecision highp int;\n#line 1\n";

@@ -16,6 +16,10 @@ std::string_view shader_prefix();
 /// The same for phones (GLSL ES 3.00); every shader must compile with it too.
 std::string_view es_shader_prefix();
 
+/// Points float attribute `index` of the bound vertex array at `components` floats,
+/// `offset` bytes into each vertex of `stride` bytes of the bound buffer, and switches it on.
+void float_attribute(GLuint index, int components, std::size_t stride, std::size_t offset);
+
 class Program {
  public:
   /// Compiles and links; throws std::runtime_error with the compiler's log.

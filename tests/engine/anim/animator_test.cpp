@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/anim/animator.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -81,7 +81,7 @@ class AnimatorScene : public ::testing::Test {
   float arm_pitch() { return motor::signed_degrees(engine.world.find("Braco")->node().local_euler().x); }
 
   TempAssets assets;
-  Engine engine;
+  EngineServices engine;
   std::vector<std::string> errors;
 };
 

@@ -4,7 +4,7 @@
 
 #include <boost/describe.hpp>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_listener.hpp"
 #include "engine/core/binding.hpp"
@@ -59,7 +59,7 @@ class AudioPlayback : public ::testing::Test {
   const motor::AudioFrame& heard() const { return engine.audio.last_frame(); }
 
   TempAssets assets;
-  Engine engine{assets.root()};
+  EngineServices engine{assets.root()};
 };
 
 TEST_F(AudioPlayback, PlayStartsTheClipFromTheBeginning) {

@@ -80,16 +80,16 @@ TEST(TouchDrivingControls, PedalsAndWheelFeedTheAxesAndLetGoOnlyOnce) {
 
   h.pointer(PointerEvent::Kind::Down, {1150, 550}, 1);
   h.rig.run(0.02);
-  EXPECT_EQ(h.rig.input.axis("Vertical"), 1);
+  EXPECT_EQ(h.rig.input.axis(motor::Axis::Vertical), 1);
   h.pointer(PointerEvent::Kind::Down, {1030, 550}, 2);  // both pedals: they cancel
   h.rig.run(0.02);
-  EXPECT_EQ(h.rig.input.axis("Vertical"), 0);
+  EXPECT_EQ(h.rig.input.axis(motor::Axis::Vertical), 0);
   h.pointer(PointerEvent::Kind::Up, {1150, 550}, 1);
   h.rig.run(0.02);
-  EXPECT_EQ(h.rig.input.axis("Vertical"), -1);
+  EXPECT_EQ(h.rig.input.axis(motor::Axis::Vertical), -1);
   h.pointer(PointerEvent::Kind::Up, {1030, 550}, 2);
   h.rig.run(0.02);
-  EXPECT_EQ(h.rig.input.axis("Vertical"), 0);
+  EXPECT_EQ(h.rig.input.axis(motor::Axis::Vertical), 0);
 
   // A quarter turn clockwise on screen (from the top to the right of the centre) steers right.
   h.pointer(PointerEvent::Kind::Down, {200, 420}, 3);
@@ -98,16 +98,16 @@ TEST(TouchDrivingControls, PedalsAndWheelFeedTheAxesAndLetGoOnlyOnce) {
   h.pointer(PointerEvent::Kind::Move, {280, 500}, 3);
   h.rig.run(0.02);
   EXPECT_NEAR(touch.wheel_degrees(), 90, 1);
-  EXPECT_NEAR(h.rig.input.axis("Horizontal"), 90 / touch.wheel_turn_degrees, 0.01f);
+  EXPECT_NEAR(h.rig.input.axis(motor::Axis::Horizontal), 90 / touch.wheel_turn_degrees, 0.01f);
   h.pointer(PointerEvent::Kind::Up, {280, 500}, 3);
   h.rig.run(1);
   EXPECT_EQ(touch.wheel_degrees(), 0);  // sprang back
-  EXPECT_EQ(h.rig.input.axis("Horizontal"), 0);
+  EXPECT_EQ(h.rig.input.axis(motor::Axis::Horizontal), 0);
 
   // With no finger on the controls, another writer of the axis (a controller) is left alone.
-  h.rig.input.set_axis("Horizontal", -0.4f);
+  h.rig.input.set_axis(motor::Axis::Horizontal, -0.4f);
   h.rig.run(0.5);
-  EXPECT_FLOAT_EQ(h.rig.input.axis("Horizontal"), -0.4f);
+  EXPECT_FLOAT_EQ(h.rig.input.axis(motor::Axis::Horizontal), -0.4f);
 }
 
 TEST(TouchDrivingControls, HoldingTheWheelRightTurnsTheDrawnWheelClockwise) {

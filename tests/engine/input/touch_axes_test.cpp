@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/engine.hpp"
+#include <stdexcept>
+
+#include "app/engine_services.hpp"
 #include "engine/driving/touch_driving_controls.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
@@ -41,7 +43,7 @@ class TouchAxesTest : public ::testing::Test {
   Axes frame(std::vector<PointerEvent> events) {
     backend.events = std::move(events);
     world.run_frame(0.02);
-    return {input.axis("Mouse X"), input.axis("Mouse Y"), input.axis("Mouse ScrollWheel")};
+    return {input.axis(motor::Axis::MouseX), input.axis(motor::Axis::MouseY), input.axis(motor::Axis::MouseScrollWheel)};
   }
 
   motor::World world;
@@ -95,12 +97,30 @@ TEST_F(TouchAxesTest, TheMouseIsLeftToItsOwnAxes) {
 }  // namespace
 }  // namespace busao::testing
 
-// The game's wiring: buttons and the driving controls of the HUD are controls.
+// The engine's services wire it: buttons and the on-screen driving controls are controls.
 namespace busao::testing {
 namespace {
 
+TEST(NamedAxes, AScriptSetsAnAxisByNameAndAnUnknownNameIsAnError) {
+  motor::Input input;
+  input.set_axis("Vertical", 0.5f);
+  EXPECT_FLOAT_EQ(input.axis(motor::Axis::Vertical), 0.5f);
+  for (const char* wrong : {"vertical", "Mouse Z", ""}) {
+    try {
+      input.set_axis(wrong, 1.0f);
+      ADD_FAILURE() << "\"" << wrong << "\" is no axis";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("Mouse ScrollWheel"), std::string::npos) << "the message lists the axes";
+    }
+  }
+  for (int a = 0; a < static_cast<int>(motor::Axis::Count); ++a) {
+    const auto axis = static_cast<motor::Axis>(a);
+    EXPECT_EQ(motor::axis_from_name(motor::axis_name(axis)), axis) << "every axis answers to its own name";
+  }
+}
+
 TEST(TouchAxesInTheGame, AFingerOnAButtonOrADrivingControlDoesNotTurnTheCamera) {
-  Engine engine;
+  EngineServices engine;
   engine.world.log().set_quiet(true);
   engine.world.open_scene("hud", -1);
   Queued backend;
@@ -127,7 +147,7 @@ TEST(TouchAxesInTheGame, AFingerOnAButtonOrADrivingControlDoesNotTurnTheCamera) 
     engine.world.run_frame(0.02);
     backend.events = {{Kind::Move, 1, start + Vec2(-30, 0)}};
     engine.world.run_frame(0.02);
-    const float x = engine.input.axis("Mouse X");
+    const float x = engine.input.axis(motor::Axis::MouseX);
     backend.events = {{Kind::Up, 1, start + Vec2(-30, 0)}};
     engine.world.run_frame(0.02);
     return x;

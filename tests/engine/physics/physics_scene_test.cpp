@@ -1,7 +1,7 @@
 // Physics components as scene files name them, run through the whole engine.
 #include <gtest/gtest.h>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
@@ -43,7 +43,7 @@ constexpr const char* kVehicleScene = R"({ "objects": [
 TEST(PhysicsScenes, VehicleFromASceneFileDrivesIntoAStopsVolume) {
   busao::testing::TempAssets assets;
   assets.write("scenes/mapa.json", kVehicleScene);
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   engine.catalog.add<TriggerLog>();
   engine.world.log().set_quiet(true);
   engine.scenes.load_now("mapa");
@@ -69,7 +69,7 @@ TEST(PhysicsScenes, UnknownPhysicsFieldFailsTheLoadWithItsName) {
   busao::testing::TempAssets assets;
   assets.write("scenes/ruim.json", R"({ "objects": [ { "id": "a", "name": "A",
       "components": [ { "type": "RigidBody", "massa": 3 } ] } ] })");
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   engine.world.log().set_quiet(true);
   try {
     engine.scenes.load_now("ruim");

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/input/sdl_input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font.hpp"
@@ -47,7 +47,7 @@ class GlRender : public ::testing::Test {
     o.hidden = true;
     o.vsync = false;
     window = std::make_unique<SdlWindow>(o);
-    engine = std::make_unique<busao::Engine>(BUSAO_SOURCE_ASSETS);
+    engine = std::make_unique<busao::EngineServices>(BUSAO_SOURCE_ASSETS);
     engine->world.log().set_quiet(true);
     auto b = std::make_unique<gl::GlBackend>(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders");
     gl = b.get();
@@ -107,7 +107,7 @@ class GlRender : public ::testing::Test {
   static bool is_background(Rgba c) { return c.r < 3 && c.g < 3 && std::abs(c.b - 128) < 3; }
 
   std::unique_ptr<SdlWindow> window;
-  std::unique_ptr<busao::Engine> engine;
+  std::unique_ptr<busao::EngineServices> engine;
   gl::GlBackend* gl = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/render/graphics_settings.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -19,8 +19,8 @@ class Settings : public ::testing::Test {
     assets.write("scenes/s.json", R"({ "objects": [] })");
   }
   /// A fresh engine, as at a new start of the game.
-  std::unique_ptr<Engine> start() {
-    auto e = std::make_unique<Engine>(assets.root());
+  std::unique_ptr<EngineServices> start() {
+    auto e = std::make_unique<EngineServices>(assets.root());
     e->world.log().set_quiet(true);
     e->world.log().add_listener([this](const motor::LogLine& l) {
       if (l.level == motor::LogLevel::Error) errors.push_back(l.text);

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/gltf_model.hpp"
@@ -53,7 +53,7 @@ class RenderFrame : public ::testing::Test {
     o.add_component<CameraWatcher>().tag = name;
     return c;
   }
-  busao::Engine engine{BUSAO_SOURCE_ASSETS};
+  busao::EngineServices engine{BUSAO_SOURCE_ASSETS};
   std::vector<std::string> calls;
 };
 
@@ -313,7 +313,7 @@ void write_triangle_model(const busao::testing::TempAssets& assets) {
 TEST(GltfModel, NodesBecomeObjectsWithMeshesAndMaterials) {
   busao::testing::TempAssets assets;
   write_triangle_model(assets);
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   auto model = engine.assets.load<GltfModel>("models/tri.gltf");
   ASSERT_EQ(model->meshes.size(), 1u);
   ASSERT_EQ(model->meshes[0].materials.size(), 1u);
@@ -339,7 +339,7 @@ TEST(GltfModel, NodesBecomeObjectsWithMeshesAndMaterials) {
 TEST(GltfModel, ABrokenFileGivesOneMessageNamingIt) {
   busao::testing::TempAssets assets;
   assets.write("models/bad.gltf", R"({ "asset": {"version": "2.0"}, "buffers": [{"uri": "missing.bin", "byteLength": 4}] })");
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   try {
     engine.assets.load<GltfModel>("models/bad.gltf");
     FAIL() << "expected an error";
@@ -349,7 +349,7 @@ TEST(GltfModel, ABrokenFileGivesOneMessageNamingIt) {
 }
 
 TEST(RenderScenes, TheDemoSceneLoadsHeadless) {
-  busao::Engine engine(BUSAO_SOURCE_ASSETS);
+  busao::EngineServices engine(BUSAO_SOURCE_ASSETS);
   engine.world.log().set_quiet(true);
   engine.scenes.load_build_list();
   ASSERT_NO_THROW(engine.scenes.load_now("render_demo"));
@@ -363,7 +363,7 @@ TEST(Materials, UnknownKeysAndBadValuesAreNamed) {
   busao::testing::TempAssets assets;
   assets.write("materials/a.json", R"({ "colour": [1, 0, 0] })");
   assets.write("materials/b.json", R"({ "color": "red" })");
-  busao::Engine engine(assets.root());
+  busao::EngineServices engine(assets.root());
   for (const char* f : {"materials/a.json", "materials/b.json"}) {
     try {
       engine.assets.load<Material>(f);
@@ -371,6 +371,66 @@ TEST(Materials, UnknownKeysAndBadValuesAreNamed) {
     } catch (const SceneError& e) {
       EXPECT_NE(std::string(e.what()).find(f + 10), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(SceneSettings, FogAmbientAndGravityReachTheirModulesAndEachSceneStartsFromTheDefaults) {
+  busao::testing::TempAssets assets;
+  busao::EngineServices engine(assets.root());
+  engine.world.log().set_quiet(true);
+  assets.write("scenes/neblina.json", R"({ "settings": {
+      "fog": { "enabled": true, "color": "#204060", "end": 400 },
+      "ambient_color": [0.2, 0.3, 0.4], "ambientIntensity": 0.5, "gravity": [0, -3.7, 0] },
+    "objects": [] })");
+  assets.write("scenes/limpa.json", R"({ "objects": [] })");
+
+  engine.scenes.load_now("neblina");
+  const RenderSettings& s = engine.renderer.settings();
+  EXPECT_TRUE(s.fog.enabled);
+  EXPECT_NEAR(s.fog.color.g, 0x40 / 255.0f, 1e-6);
+  EXPECT_FLOAT_EQ(s.fog.end, 400);
+  EXPECT_FLOAT_EQ(s.fog.start, Fog{}.start) << "a field left out keeps its default";
+  EXPECT_FLOAT_EQ(s.ambient_color.b, 0.4f);
+  EXPECT_FLOAT_EQ(s.ambient_intensity, 0.5f) << "camelCase answers for the snake_case key";
+  EXPECT_FLOAT_EQ(engine.physics.gravity().y, -3.7f);
+
+  engine.scenes.load_now("limpa");
+  EXPECT_FALSE(engine.renderer.settings().fog.enabled) << "a scene without fog has none";
+  EXPECT_FLOAT_EQ(engine.renderer.settings().ambient_intensity, RenderSettings{}.ambient_intensity);
+  EXPECT_FLOAT_EQ(engine.physics.gravity().y, -kGravity);
+}
+
+TEST(SceneSettings, AnUnknownOrBadSettingRefusesTheSceneAndChangesNothing) {
+  busao::testing::TempAssets assets;
+  busao::EngineServices engine(assets.root());
+  engine.world.log().set_quiet(true);
+  assets.write("scenes/neblina.json", R"({ "settings": { "fog": { "enabled": true } }, "objects": [ { "id": "a" } ] })");
+  engine.scenes.load_now("neblina");
+  struct Case {
+    const char* what;
+    const char* settings;
+    std::vector<std::string> message_parts;
+  };
+  const Case cases[] = {
+      {"unknown setting", R"({ "neblina": true, "ambient_intensity": 0.1 })",
+       {"scenes/ruim.json", "settings", "unknown setting \"neblina\"", "fog", "gravity"}},
+      {"unknown field of a setting", R"({ "fog": { "enabled": false, "cor": "#ffffff" } })", {"field fog", "unknown field \"cor\""}},
+      {"wrong value", R"({ "ambient_intensity": "alta" })", {"field ambient_intensity", "expected a number"}},
+      {"not an object", R"([ "fog" ])", {"settings", "expected an object of settings"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    assets.write("scenes/ruim.json", std::string(R"({ "settings": )") + c.settings + R"(, "objects": [ { "id": "b" } ] })");
+    std::string message;
+    try {
+      engine.scenes.load_now("ruim");
+    } catch (const SceneError& e) {
+      message = e.what();
+    }
+    for (const auto& part : c.message_parts) EXPECT_NE(message.find(part), std::string::npos) << message;
+    EXPECT_EQ(engine.world.active_scene().name, "neblina") << "the loaded scene stays";
+    EXPECT_TRUE(engine.renderer.settings().fog.enabled) << "and keeps its settings";
+    EXPECT_FLOAT_EQ(engine.renderer.settings().ambient_intensity, RenderSettings{}.ambient_intensity);
   }
 }
 

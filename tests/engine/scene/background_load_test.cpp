@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/scene/scene_text.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -32,7 +32,7 @@ class BackgroundLoad : public ::testing::Test {
   }
 
   TempAssets assets;
-  Engine engine;
+  EngineServices engine;
 };
 
 std::string posts(int count) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
+#include "engine/input/key_field.hpp"
 #include "tests/support/recorder.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -31,11 +32,22 @@ class FieldBag : public motor::Component {
   motor::TemplateRef prefab;
   motor::Bindings on_click;
   Limits limits;
+  motor::Key key = motor::Key::C;
+  motor::Axis axis = motor::Axis::Horizontal;
   int frames_seen = 0;  // kept by the component itself
   BOOST_DESCRIBE_CLASS(FieldBag, (), (count, speed, on, text, mode, offset, tint, numbers, target, recorder, stops,
-                                      prefab, on_click, limits, frames_seen),
+                                      prefab, on_click, limits, key, axis, frames_seen),
                        (), ())
   MOTOR_RUN_TIME_STATE(FieldBag, frames_seen)
+};
+
+/// A subclass keeps its base's run-time state and adds its own.
+class FieldBagPlus : public FieldBag {
+ public:
+  int extra = 0;
+  int steps_taken = 0;  // kept by the component itself
+  BOOST_DESCRIBE_CLASS(FieldBagPlus, (FieldBag), (extra, steps_taken), (), ())
+  MOTOR_RUN_TIME_STATE(FieldBagPlus, steps_taken)
 };
 
 namespace {
@@ -45,6 +57,7 @@ class SceneLoading : public ::testing::Test {
   SceneLoading() : engine(assets.root()) {
     engine.catalog.add<Recorder>();
     engine.catalog.add<FieldBag>();
+    engine.catalog.add<FieldBagPlus>();
     engine.catalog.add<FrameCounter>();
     engine.world.log().set_quiet(true);
     journal().clear();
@@ -61,7 +74,7 @@ class SceneLoading : public ::testing::Test {
   }
 
   TempAssets assets;
-  Engine engine;
+  EngineServices engine;
 };
 
 TEST_F(SceneLoading, FieldsOfEveryKindAreSetByName) {
@@ -75,7 +88,7 @@ TEST_F(SceneLoading, FieldsOfEveryKindAreSetByName) {
           "stops": [ { "ref": "other" }, { "ref": "bag" } ], "prefab": { "template": "figure" },
           "on_click": [ { "ref": "other", "component": "Recorder", "call": "Poke", "arg": 4 },
                         { "ref": "other", "component": "Recorder", "call": "Ping" } ],
-          "limits": { "max_angle": 85 } } ] },
+          "limits": { "max_angle": 85 }, "key": "k", "axis": "Mouse ScrollWheel" } ] },
     { "id": "other", "name": "Outro", "components": [ { "type": "Recorder", "label": "o" } ] } ] })");
   engine.scenes.load_now("full");
   auto* bag = engine.world.find("Bag");
@@ -103,6 +116,8 @@ TEST_F(SceneLoading, FieldsOfEveryKindAreSetByName) {
   EXPECT_EQ(f->prefab->name(), "figure");
   EXPECT_FLOAT_EQ(f->limits.min_angle, -20);
   EXPECT_FLOAT_EQ(f->limits.max_angle, 85);
+  EXPECT_EQ(f->key, motor::Key::K);
+  EXPECT_EQ(f->axis, motor::Axis::MouseScrollWheel);
   journal().clear();
   motor::invoke(f->on_click);
   EXPECT_EQ(journal(), (std::vector<std::string>{"o:poke 4", "o:ping"}));
@@ -144,8 +159,19 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
       {"unknown object key", R"({ "objects": [ { "id": "a", "postion": [0, 0, 0] } ] })", {"unknown key \"postion\""}},
       {"layer out of range", R"({ "objects": [ { "id": "a", "layer": 40 } ] })", {"field layer", "0..31"}},
       {"no objects list", R"({ "objetos": [] })", {"unknown key \"objetos\""}},
+      {"unknown key name", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "key": "Kk" } ] } ] })",
+       {"component FieldBag", "field key", "unknown key name \"Kk\""}},
+      {"key name of the wrong type", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "key": 4 } ] } ] })",
+       {"field key", "expected a key name"}},
+      {"unknown axis name", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "axis": "MouseX" } ] } ] })",
+       {"component FieldBag", "field axis", "unknown axis name \"MouseX\"", "Mouse X"}},
       {"run-time state", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "frames_seen": 3 } ] } ] })",
        {"component FieldBag", "field frames_seen", "\"frames_seen\" is run-time state"}},
+      {"a subclass's own run-time state", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBagPlus", "extra": 1,
+         "steps_taken": 3 } ] } ] })",
+       {"component FieldBagPlus", "\"steps_taken\" is run-time state"}},
+      {"run-time state of a base", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBagPlus", "frames_seen": 3 } ] } ] })",
+       {"component FieldBagPlus", "\"frames_seen\" is run-time state"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,34 @@ TEST(Nrbf, EveryTruncationIsRefusedWithinTheBytes) {
     ASSERT_TRUE(std::holds_alternative<ReadError>(result)) << n;
     EXPECT_LE(std::get<ReadError>(result).offset, n) << n;
   }
+}
+
+// Damage of every kind at random places: the reader must refuse or accept, never read
+// outside the bytes (the sanitizers watch) or take more memory than they hold.
+TEST(Nrbf, RandomDamageIsReadSafely) {
+  const Bytes good = write(two_classes());
+  std::mt19937 random(12);
+  int refused = 0;
+  for (int round = 0; round < 4000; ++round) {
+    Bytes b = good;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int c = 0; c < changes; ++c) {
+      const std::size_t at = random() % b.size();
+      switch (random() % 3) {
+        case 0: b[at] = static_cast<std::uint8_t>(random()); break;
+        case 1: b.erase(b.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        default: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(random())); break;
+      }
+      if (b.empty()) b.push_back(0);
+    }
+    auto result = read(b);
+    if (auto* e = std::get_if<ReadError>(&result)) {
+      ++refused;
+      EXPECT_LE(e->offset, b.size());
+      EXPECT_FALSE(e->reason.empty());
+    }
+  }
+  EXPECT_GT(refused, 3000) << "nearly every damaged stream is refused";
 }
 
 }  // namespace

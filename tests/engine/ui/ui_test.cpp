@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -125,7 +125,7 @@ class UiFixture : public ::testing::Test {
   }
 
   TempAssets assets;
-  Engine engine;
+  EngineServices engine;
   Notes notes;
   QueuedPointer pointer;
   motor::SceneObject* canvas_object = nullptr;
@@ -263,7 +263,7 @@ TEST(ButtonScene, ClickRunsTheBindingsFromTheSceneFile) {
                         { "type": "Button", "onClick": [ { "ref": "alvo", "component": "Recorder", "call": "Poke", "arg": 7 },
                                                          { "ref": "alvo", "component": "Recorder", "call": "Ping" } ] } ],
         "children": [ { "id": "rotulo", "components": [ { "type": "Label", "text": "Embarque", "align": "Left" } ] } ] } ] } ] })");
-  Engine engine(assets.root());
+  EngineServices engine(assets.root());
   engine.world.log().set_quiet(true);
   engine.catalog.add<Recorder>();
   journal().clear();
@@ -279,7 +279,7 @@ TEST(ButtonScene, ClickRunsTheBindingsFromTheSceneFile) {
 
 TEST(ButtonScene, AMissingPictureOrUnknownOperationFailsTheLoad) {
   TempAssets assets;
-  Engine engine(assets.root());
+  EngineServices engine(assets.root());
   engine.world.log().set_quiet(true);
   auto error = [&](const std::string& json) {
     assets.write("scenes/bad.json", "{ \"objects\": " + json + " }");

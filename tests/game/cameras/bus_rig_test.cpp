@@ -7,6 +7,7 @@
 #include "engine/ui/button.hpp"
 #include "game/cameras/espelho.hpp"
 #include "tests/game/cameras/rig_fixture.hpp"
+#include "tools/bus_fleet.hpp"
 
 namespace busao::testing {
 namespace {
@@ -50,8 +51,8 @@ class BusRigTest : public ::testing::Test {
 TEST_F(BusRigTest, TheKeyReachesEveryCameraOfEveryBusAndTheMirrorsAndMinimapWork) {
   const std::vector<std::string> order = {"CameraSeguir",   "CameraOrbitalQueSegue", "CameraCabine", "CameraPassageiro",
                                           "CameraOrbital",  "CameraFrente",          "CameraEstrada"};
-  for (int n = 0; n < 6; ++n) {
-    const std::string bus = "bus_" + std::to_string(n);
+  for (std::size_t n = 0; n < busao::fleet::buses().size(); ++n) {
+    const std::string bus = busao::fleet::file_name(n);
     SCOPED_TRACE(bus);
     motor::SceneObject& onibus = spawn(bus);
     motor::SceneObject* rig_object = nullptr;

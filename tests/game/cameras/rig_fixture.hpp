@@ -117,9 +117,9 @@ class RigFixture : public ::testing::Test {
   /// One frame with these motion and scroll axis values.
   void move(float h, float v, float w = 0) {
     frame_with([h, v, w](motor::Input& in) {
-      if (h != 0) in.add_axis_delta("Mouse X", h);
-      if (v != 0) in.add_axis_delta("Mouse Y", v);
-      if (w != 0) in.add_axis_delta("Mouse ScrollWheel", w);
+      if (h != 0) in.add_axis_delta(motor::Axis::MouseX, h);
+      if (v != 0) in.add_axis_delta(motor::Axis::MouseY, v);
+      if (w != 0) in.add_axis_delta(motor::Axis::MouseScrollWheel, w);
     });
   }
 

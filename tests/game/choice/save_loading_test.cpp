@@ -296,5 +296,33 @@ TEST_F(SaveWorld, UnsetCheckpointsAreSkipped) {
   EXPECT_NE(errors[0].find("checkpoint 3 of the save is not set"), std::string::npos) << errors[0];
 }
 
+/// In the driving HUD the component serves the bus it finds by tag, not its own object.
+TEST_F(SaveWorld, AComponentElsewhereServesTheVehicleOfItsTag) {
+  auto scene = [&](const std::string& tag) {
+    assets.write("scenes/hud_test.json", R"({ "objects": [
+      { "id": "bus", "name": "Onibus", "tag": ")" + tag + R"(", "position": [0, 0, -30] },
+      { "id": "hud", "name": "Hud", "position": [5, 5, 5], "components": [ { "type": "SaveLoading",
+          "tagDoVeiculo": "Player", "defineDistance": 15, "Cube0": { "ref": "cp" },
+          "buttonSave": { "ref": "salvar" }, "Notification": { "ref": "aviso" } } ] },
+      { "id": "salvar", "name": "Salvar", "components": [ { "type": "Button" } ] },
+      { "id": "aviso", "name": "Aviso", "components": [ { "type": "Label" } ] },
+      { "id": "cp", "name": "Checkpoint 1", "position": [100, 0, 50] } ] })");
+    engine.scenes.load_now("hud_test");
+    frame();
+  };
+  write_save(write_player_data(PlayerData{1}, ScriptLibrary::AssemblyCSharp));
+  scene("Player");
+  expect_near(find("Onibus")->node().position(), motor::Vec3(100, 2, 50));
+  expect_near(find("Hud")->node().position(), motor::Vec3(5, 5, 5));
+  EXPECT_TRUE(button_shown());
+  EXPECT_TRUE(errors.empty());
+
+  scene("Untagged");
+  expect_near(find("Onibus")->node().position(), start());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("no active object tagged \"Player\""), std::string::npos) << errors[0];
+  EXPECT_FALSE(button_shown());
+}
+
 }  // namespace
 }  // namespace busao::testing

@@ -197,5 +197,39 @@ TEST_F(GameControllerTest, DecreasingHasNoLowerBound) {
   EXPECT_EQ(counter(), "-1");
 }
 
+TEST_F(GameControllerTest, ASceneMaySetTheStopListButNotTheServicesOwnCounts) {
+  // The stop list and the HUD are the scene's (load() sets them); the counts, the
+  // current stop and a stop's own progress are the service's, and a scene that gives
+  // one is refused with its name.
+  struct Case {
+    const char* type;
+    const char* field;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"GameController", "i_passengersOnBoard", "12"},
+      {"GameController", "i_currentBusStopIndex", "1"},
+      {"GameController", "arrayI_passengersOrigin", "[3, 0]"},
+      {"BusStopSystem", "i_passengersOnBoardCounter", "4"},
+      {"BusStopSystem", "b_isDisembarkActivate", "true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    assets.write("scenes/estado.json", std::string(R"({ "objects": [ { "id": "gc", "name": "GameController",
+      "components": [ { "type": ")") + c.type + R"(", ")" + c.field + R"(": )" + c.value + " } ] } ] }");
+    std::string message;
+    try {
+      engine.scenes.load_now("estado");
+    } catch (const motor::SceneError& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find(std::string("component ") + c.type), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("\"") + c.field + "\" is run-time state"), std::string::npos) << message;
+    EXPECT_EQ(engine.world.find("GameController"), nullptr) << "nothing of the refused scene is built";
+  }
+  load(five_stops());
+  EXPECT_EQ(field(controller(), "i_passengersOnBoard"), 0) << "the trace still reads it";
+}
+
 }  // namespace
 }  // namespace busao::testing

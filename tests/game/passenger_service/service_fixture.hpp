@@ -180,7 +180,7 @@ class ServiceFixture : public ::testing::Test {
   std::string feedback() { return object("Feedback").get_component<motor::Label>()->get_text(); }
   bool feedback_shown() { return object("Feedback").active_in_hierarchy(); }
 
-  /// A component's field as the inspector and the trace read it.
+  /// A component's field as samples and the trace read it.
   template <class T>
   motor::Json field(T& component, const std::string& name) {
     const auto* entry = engine.catalog.find(component.type());

@@ -28,7 +28,8 @@ namespace {
 using motor::Key;
 namespace fs = std::filesystem;
 
-constexpr int kBuses = 6;  // the carousel's entries 0..5
+/// Every bus of the fleet, in carousel order.
+int fleet_size() { return static_cast<int>(fleet::buses().size()); }
 
 /// The real assets folder, where the buses live.
 class BusTemplates : public ::testing::Test {
@@ -47,7 +48,7 @@ class BusTemplates : public ::testing::Test {
     scene_.write("scenes/onibus.json", R"({ "objects": [
         { "id": "chao", "name": "Chao", "position": [0, -0.5, 0],
           "components": [ { "type": "BoxCollider", "size": [400, 1, 400] } ] },
-        { "id": "bus", "template": "bus_)" + std::to_string(n) + R"(", "position": [0, )" + std::to_string(ride) +
+        { "id": "bus", "template": ")" + fleet::file_name(static_cast<std::size_t>(n)) + R"(", "position": [0, )" + std::to_string(ride) +
                                                  R"(, 0] } ] })");
     engine.scenes.load_now((scene_.root() / "scenes/onibus.json").string());
     // The body's behaviour needs no camera, and each mirror reads its picture back
@@ -91,9 +92,9 @@ TEST_F(BusTemplates, EveryModelFileLoadsBackWithItsNamedNodes) {
       {"bagageiro_2.gltf", {"Bagageiro2", "Tampa"}},
       {"roda.gltf", {"Roda", "Pneu", "Aro"}},
   };
-  for (int n = 0; n < kBuses; ++n)
+  for (int n = 0; n < fleet_size(); ++n)
     for (const auto& [file, names] : files) {
-      const fs::path path = fs::path(BUSAO_SOURCE_ASSETS) / "models" / ("bus_" + std::to_string(n)) / file;
+      const fs::path path = fs::path(BUSAO_SOURCE_ASSETS) / "models" / fleet::file_name(static_cast<std::size_t>(n)) / file;
       std::shared_ptr<motor::GltfModel> model;
       ASSERT_NO_THROW(model = motor::GltfModel::load_file(path)) << path;
       std::set<std::string> found;
@@ -129,7 +130,7 @@ TEST_F(BusTemplates, TheGeneratorWritesTheCheckedInFiles) {
 TEST_F(BusTemplates, EachBusIsThePlayersVehicleWithItsOwnMassAndSize) {
   std::set<float> masses;
   std::set<std::tuple<float, float, float>> sizes;  // the body's collider is the size of the bus
-  for (int n = 0; n < kBuses; ++n) {
+  for (int n = 0; n < fleet_size(); ++n) {
     load_bus(n);
     motor::SceneObject* player = engine.world.find_with_tag("Player");
     ASSERT_NE(player, nullptr) << "bus " << n;
@@ -152,12 +153,12 @@ TEST_F(BusTemplates, EachBusIsThePlayersVehicleWithItsOwnMassAndSize) {
     const motor::Vec3 size = player->get_component<motor::BoxCollider>()->size;
     sizes.insert({size.x, size.y, size.z});
   }
-  EXPECT_EQ(masses.size(), static_cast<std::size_t>(kBuses)) << "every bus weighs its own";
-  EXPECT_EQ(sizes.size(), static_cast<std::size_t>(kBuses)) << "every bus has its own dimensions";
+  EXPECT_EQ(masses.size(), fleet::buses().size()) << "every bus weighs its own";
+  EXPECT_EQ(sizes.size(), fleet::buses().size()) << "every bus has its own dimensions";
 }
 
 TEST_F(BusTemplates, EachBusSettlesOnItsWheelsAndTheWheelModelsFollow) {
-  for (int n = 0; n < kBuses; ++n) {
+  for (int n = 0; n < fleet_size(); ++n) {
     load_bus(n);
     frames(180);
     const auto* drive = bus().get_component<controlarcarro>();
@@ -190,7 +191,7 @@ bool segment_hits(motor::Vec3 a, motor::Vec3 b, motor::Vec3 p0, motor::Vec3 p1, 
 }
 
 TEST_F(BusTemplates, FromTheCabTheDriverSeesEveryMirrorThroughTheGlass) {
-  for (int n = 0; n < kBuses; ++n) {
+  for (int n = 0; n < fleet_size(); ++n) {
     load_bus(n);
     motor::SceneObject& cab = part("CameraCabine");
     const motor::Vec3 eye = cab.node().position();
@@ -239,7 +240,7 @@ TEST_F(BusTemplates, DoorsAndCompartmentsReallyOpenAndClose) {
       {Key::Alpha0, "Bagageiro1", "AbrirBaga1", {0, -0.4f, 0}},
       {Key::Alpha8, "Bagageiro2", "AbrirBaga2", {0, -0.4f, 0}},
   };
-  for (int n = 0; n < kBuses; ++n) {
+  for (int n = 0; n < fleet_size(); ++n) {
     load_bus(n);
     frames(60);
     for (const auto& c : cases) {
@@ -278,6 +279,19 @@ TEST_F(BusTemplates, LampsGlowAndCastLightWhenSwitchedOn) {
   for (motor::Light* l : lights) {
     EXPECT_EQ(l->kind, motor::LightKind::Spot);
     EXPECT_GT(glm::dot(l->node().forward(), bus().node().forward()), 0.99f) << "headlights look ahead";
+  }
+}
+
+TEST_F(BusTemplates, TheTestTrackOffersEveryBusOfTheFleetInCarouselOrder) {
+  engine.scenes.load_now("test_track");
+  const BusSpawnPoint* spawn = nullptr;
+  for (motor::SceneObject* o : engine.world.objects())
+    if (auto* s = o->get_component<BusSpawnPoint>()) spawn = s;
+  ASSERT_NE(spawn, nullptr);
+  ASSERT_EQ(spawn->onibus.size(), fleet::buses().size()) << "a bus of the fleet the test track cannot place";
+  for (std::size_t i = 0; i < spawn->onibus.size(); ++i) {
+    ASSERT_NE(spawn->onibus[i], nullptr);
+    EXPECT_EQ(spawn->onibus[i]->name(), fleet::file_name(i)) << "carousel entry " << i;
   }
 }
 

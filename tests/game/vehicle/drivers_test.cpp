@@ -110,12 +110,12 @@ TEST_F(HandDrivenCar, TheThrottleGoesInAsAccelerationAndFootBrakeWithNoHandBrake
       {"steering left with throttle", 0.5f, -1, +1, false, -1},
   };
   for (const auto& c : cases) {
-    engine.input.set_axis("Vertical", 0);
-    engine.input.set_axis("Horizontal", 0);
+    engine.input.set_axis(motor::Axis::Vertical, 0);
+    engine.input.set_axis(motor::Axis::Horizontal, 0);
     load_car();
     frames(30);  // settle on the ground
-    engine.input.set_axis("Vertical", c.vertical);
-    engine.input.set_axis("Horizontal", c.horizontal);
+    engine.input.set_axis(motor::Axis::Vertical, c.vertical);
+    engine.input.set_axis(motor::Axis::Horizontal, c.horizontal);
     frames(3);
     for (const char* id : {"fe", "fd"}) {
       const float t = wheel(id).motor_torque;
@@ -135,7 +135,7 @@ TEST_F(HandDrivenCar, HeldThrottleMovesTheCarForward) {
   load_car();
   frames(30);
   const float z0 = object("Carro").node().position().z;
-  engine.input.set_axis("Vertical", 1);
+  engine.input.set_axis(motor::Axis::Vertical, 1);
   frames(120);
   EXPECT_GT(object("Carro").node().position().z - z0, 1.0f);
   EXPECT_GT(component<motor::TrafficCar>("Carro").speed_kmh(), 5.0f);

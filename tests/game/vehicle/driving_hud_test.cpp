@@ -267,7 +267,7 @@ TEST_F(DrivingHud, HoldingTheAcceleratorPedalRaisesTheShownSpeed) {
   fingers.touch(PointerEvent::Kind::Down, on_screen("Acelerador").center());
   frames(1);
   EXPECT_EQ(touch->pedal(), 1.0f);
-  EXPECT_EQ(engine.input.axis("Vertical"), 1.0f);
+  EXPECT_EQ(engine.input.axis(motor::Axis::Vertical), 1.0f);
   frames(4 * 60);
   const int shown = std::stoi(label("Velocidade"));
   EXPECT_GT(shown, 0);

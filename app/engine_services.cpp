@@ -1,14 +1,19 @@
-#include "app/engine.hpp"
+#include "app/engine_services.hpp"
 
 #include <algorithm>
 
+#include "engine/anim/anim_components.hpp"
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_components.hpp"
+#include "engine/driving/bus_drive.hpp"
 #include "engine/driving/touch_driving_controls.hpp"
 #include "engine/physics/triangle_mesh.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/render/headless_backend.hpp"
 #include "engine/render/render_components.hpp"
+#include "engine/traffic/traffic_car.hpp"
+#include "engine/ui/ui_components.hpp"
 
 namespace busao {
 
@@ -32,9 +37,19 @@ bool on_screen_control(const motor::World& world, const motor::UiSystem& ui, mot
 
 }  // namespace
 
-Engine::Engine(std::filesystem::path asset_root)
+void register_engine_components(motor::Catalog& catalog) {
+  motor::register_audio_components(catalog);
+  motor::register_physics_components(catalog);
+  motor::register_driving_components(catalog);
+  motor::register_traffic_components(catalog);
+  motor::register_ui_components(catalog);
+  motor::register_render_components(catalog);
+  motor::register_anim_components(catalog);
+}
+
+EngineServices::EngineServices(std::filesystem::path asset_root)
     : renderer(motor::make_headless_backend()), assets(std::move(asset_root)), templates(world, catalog, assets), scenes(world, catalog, assets, templates) {
-  register_components(catalog);
+  register_engine_components(catalog);
   world.provide(&input);
   world.provide(&physics);
   world.provide(&ui);
@@ -62,14 +77,14 @@ Engine::Engine(std::filesystem::path asset_root)
   world.add_system(&renderer);
 }
 
-motor::GraphicsSettingsKeeper& Engine::keep_graphics_settings(const std::filesystem::path& directory) {
+motor::GraphicsSettingsKeeper& EngineServices::keep_graphics_settings(const std::filesystem::path& directory) {
   if (settings_keeper) world.remove_system(settings_keeper.get());
   settings_keeper = std::make_unique<motor::GraphicsSettingsKeeper>(renderer, world.log(), directory);
   world.add_system(settings_keeper.get());
   return *settings_keeper;
 }
 
-Engine::~Engine() {
+EngineServices::~EngineServices() {
   // Components may still talk to services while they are destroyed.
   world.clear();
 }
