@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/clickable.hpp"
+#include "engine/input/axes.hpp"
 
 namespace busao {
 namespace {
@@ -92,6 +93,8 @@ const std::map<std::string, Shape>& shapes() {
       {"axis",
        {[](const json& v, const Fail& f) {
           if (!is_text(v)) f("\"axis\" needs an axis name as text, got " + shown(v));
+          if (!motor::axis_from_name(v.get<std::string>()))
+            f("unknown axis " + shown(v) + " (the axes: " + motor::axis_names() + ")");
         },
         {"value"},
         {"value"}}},
@@ -325,7 +328,7 @@ void Script::run(const Action& a, motor::Input& input) {
     input.press(key);
     tapped_.push_back(key);
   }
-  if (a.name == "axis") input.set_axis(v.get<std::string>(), b["value"].get<float>());
+  if (a.name == "axis") input.set_axis(*motor::axis_from_name(v.get<std::string>()), b["value"].get<float>());
   if (a.name == "tap") {
     const int finger = b.value("finger", 0);
     input.pointer({motor::PointerEvent::Kind::Down, finger, pixel(v)});

@@ -38,6 +38,7 @@ TEST(Script, BadLinesAreRefusedWithTheirLineAndReason) {
       {"{\"at\": 1, \"axis\": \"Vertical\"}\n", "s:1: \"axis\" needs \"value\""},
       {"{\"at\": 1, \"axis\": \"Vertical\", \"value\": \"meio\"}\n", "s:1: \"value\" needs a number, got \"meio\""},
       {"{\"at\": 1, \"axis\": 3, \"value\": 1}\n", "s:1: \"axis\" needs an axis name as text"},
+      {"{\"at\": 1, \"axis\": \"Volante\", \"value\": 1}\n", "s:1: unknown axis \"Volante\" (the axes: Horizontal"},
       {"{\"at\": 1, \"click\": 5}\n", "s:1: \"click\" needs the name of a button's object as text, got 5"},
       {"{\"at\": 1, \"click\": \"\"}\n", "s:1: \"click\" needs the name"},
       {"{\"at\": 1, \"tap\": []}\n", "s:1: \"tap\" needs a screen pixel [x, y], got []"},
@@ -166,12 +167,12 @@ class ScriptedTouch : public ::testing::Test {
 TEST_F(ScriptedTouch, AHeldPedalPushesTheThrottleUntilItsTimeIsUp) {
   play("{\"at\": 0.1, \"hold\": [1180, 600], \"for\": 0.5, \"finger\": 3}\n");
   run_until(0.05);
-  EXPECT_EQ(engine.input.axis("Vertical"), 0.0f);
+  EXPECT_EQ(engine.input.axis(motor::Axis::Vertical), 0.0f);
   run_until(0.3);
-  EXPECT_EQ(engine.input.axis("Vertical"), 1.0f);
+  EXPECT_EQ(engine.input.axis(motor::Axis::Vertical), 1.0f);
   EXPECT_EQ(engine.input.pointers_down(), 1);
   run_until(0.7);
-  EXPECT_EQ(engine.input.axis("Vertical"), 0.0f) << "the finger lifted after 0.5 s";
+  EXPECT_EQ(engine.input.axis(motor::Axis::Vertical), 0.0f) << "the finger lifted after 0.5 s";
   EXPECT_EQ(engine.input.pointers_down(), 0);
   EXPECT_TRUE(script.finished());
 }
@@ -187,8 +188,8 @@ TEST_F(ScriptedTouch, ADragRoundTheWheelTurnsItAndTheWheelSpringsBackWhenLetGo) 
   EXPECT_LT(halfway, 135.0f) << "the finger moves along the path at one speed";
   run_until(0.8);
   EXPECT_NEAR(controls->wheel_degrees(), 180.0f, 5.0f);
-  EXPECT_GT(engine.input.axis("Horizontal"), 0.5f) << "turned right";
-  EXPECT_EQ(engine.input.axis("Vertical"), 1.0f) << "both fingers at once";
+  EXPECT_GT(engine.input.axis(motor::Axis::Horizontal), 0.5f) << "turned right";
+  EXPECT_EQ(engine.input.axis(motor::Axis::Vertical), 1.0f) << "both fingers at once";
   run_until(1.6);
   EXPECT_EQ(controls->wheel_degrees(), 0.0f) << "let go at 1.0 s, it sprang back";
   EXPECT_EQ(engine.input.pointers_down(), 0);
