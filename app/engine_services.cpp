@@ -79,6 +79,13 @@ EngineServices::EngineServices(std::filesystem::path asset_root)
   ads = motor::open_ads(world, assets);
 }
 
+motor::GraphicsSettingsKeeper& EngineServices::keep_graphics_settings(const std::filesystem::path& directory) {
+  if (settings_keeper) world.remove_system(settings_keeper.get());
+  settings_keeper = std::make_unique<motor::GraphicsSettingsKeeper>(renderer, world.log(), directory);
+  world.add_system(settings_keeper.get());
+  return *settings_keeper;
+}
+
 EngineServices::~EngineServices() {
   // Components may still talk to services while they are destroyed.
   world.clear();

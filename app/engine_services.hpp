@@ -6,6 +6,7 @@
 // and a sound device are added by the windowed runner; the headless runner leaves
 // them out.
 #include <filesystem>
+#include <memory>
 
 #include "engine/ads/ad_backend.hpp"
 #include "engine/audio/audio.hpp"
@@ -13,6 +14,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/touch_axes.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/render/graphics_settings.hpp"
 #include "engine/render/gui.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/assets.hpp"
@@ -46,6 +48,10 @@ struct EngineServices {
   motor::SceneManager scenes;
   /// Banner, interstitial and rewarded ads: the backend that settings/ads.json names.
   std::shared_ptr<motor::AdBackend> ads;
+  /// Keeps the player's resolution and quality in `directory` from now on (the
+  /// runners turn it on; tests that build services leave the player's files alone).
+  motor::GraphicsSettingsKeeper& keep_graphics_settings(const std::filesystem::path& directory);
+  std::unique_ptr<motor::GraphicsSettingsKeeper> settings_keeper;
 };
 
 }  // namespace busao

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/engine.hpp"
+#include "engine/storage/data_directory.hpp"
 
 namespace busao {
 
@@ -25,6 +26,9 @@ int run_headless(const RunOptions& options) {
   try {
     Engine engine;
     engine.world.random().seed(options.seed);
+    // As in a window, so a headless run starts with the player's settings and a
+    // script that presses a settings button keeps it.
+    engine.keep_graphics_settings(motor::data_directory().root()).restore();
     Recording recording(engine, options);
     if (Script* script = recording.script()) {
       if (int line = script->first_screenshot_line()) {

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : 2;
   }
   if (!data_dir.empty()) motor::set_data_directory(data_dir);
+  run.size_given = cli.count("--width") > 0 || cli.count("--height") > 0;
   if (const std::string why = conflict(cli, run, headless); !why.empty()) {
     std::cerr << "busao: " << why << "\n";
     return 2;

@@ -2,6 +2,8 @@
 #include "game/cameras/camera_system.hpp"
 #include "game/choice/choice.hpp"
 #include "game/monetization/monetization.hpp"
+#include "game/choice/selection.hpp"
+#include "game/frontend/frontend.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
 #include "game/world/ferry.hpp"
@@ -14,6 +16,8 @@ void register_game_components(motor::Catalog& catalog) {
   register_passenger_service(catalog);
   register_cameras(catalog);
   register_choice(catalog);
+  register_selection(catalog);
+  register_frontend(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
   register_ferry(catalog);

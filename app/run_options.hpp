@@ -23,6 +23,7 @@ struct RunOptions {
   // The window only.
   int width = 1280;
   int height = 720;
+  bool size_given = false;        // --width or --height: the kept size is not put back
   bool fullscreen = false;
   int quality = -1;               // -1: the renderer's default level
   std::string screenshot;         // write one frame here and quit: frame `frames`, or the one at `at`

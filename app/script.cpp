@@ -288,7 +288,8 @@ void Script::poll(motor::Input& input) {
   for (motor::Key k : tapped_) input.release(k);
   tapped_.clear();
   if (!engine_) return;
-  const double now = engine_->world.time().game_time;
+  // Real (unscaled) seconds, so a script goes on while the game is paused at time scale 0.
+  const double now = engine_->world.time().real_time;
   move_gestures(input, now);
   while (next_ < actions_.size() && actions_[next_].at <= now + motor::kTimeSlack) run(actions_[next_++], input);
 }
@@ -319,7 +320,7 @@ void Script::move_gestures(motor::Input& input, double now) {
 void Script::run(const Action& a, motor::Input& input) {
   const auto& b = a.body;
   const json& v = b[a.name];
-  const double now = engine_->world.time().game_time;
+  const double now = engine_->world.time().real_time;
   if (a.name == "key_down") input.press(*motor::key_from_name(v.get<std::string>()));
   if (a.name == "key_up") input.release(*motor::key_from_name(v.get<std::string>()));
   if (a.name == "key_tap") {

@@ -14,6 +14,7 @@
 #include "engine/render/gl/imgui_gui.hpp"
 #include "engine/render/gl_backend.hpp"
 #include "engine/render/headless_backend.hpp"
+#include "engine/storage/data_directory.hpp"
 #include "engine/window/sdl_window.hpp"
 
 namespace busao {
@@ -94,7 +95,12 @@ int run_windowed(const RunOptions& options) {
     engine.renderer.set_backend(std::move(backend));
     auto gui = std::make_unique<motor::gl::ImGuiGui>(window->handle(), window->gl_context(), gl);
     engine.renderer.set_gui(gui.get());
+    // The player's last size and quality come back; the command line overrides them
+    // for this run without becoming the kept choice, and a screenshot keeps its size.
+    auto& keeper = engine.keep_graphics_settings(motor::data_directory().root());
+    keeper.restore(!options.size_given && !screenshot);
     if (options.quality >= 0) engine.renderer.set_quality_level(options.quality, true);
+    keeper.accept_current();
 
     motor::SdlInput sdl_input;
     bool closed = false;

@@ -57,6 +57,22 @@ void SdlInput::poll(Input& input) {
   while (SDL_PollEvent(&e)) handle(e, input);
 }
 
+namespace {
+std::optional<Key> key_of_pad_button(std::uint8_t button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::LeftArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::UpArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::DownArrow;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START: return Key::Return;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
 void SdlInput::handle(const SDL_Event& e, Input& input) {
   if (on_event) on_event(e);
   switch (e.type) {
@@ -132,6 +148,17 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         input.set_axis(Axis::Horizontal, 0);
         input.set_axis(Axis::Vertical, 0);
         triggers_ = {0, 0};
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      // The pad's buttons stand for the keys that menus answer: the d-pad for the
+      // arrows, A and Start for Enter, B and Back for Escape.
+      if (auto k = key_of_pad_button(e.cbutton.button)) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN)
+          input.press(*k);
+        else
+          input.release(*k);
       }
       break;
     case SDL_CONTROLLERAXISMOTION:

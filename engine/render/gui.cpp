@@ -24,8 +24,13 @@ void HeadlessGui::begin_pass(World& world) {
 
 bool HeadlessGui::button(ScreenRect rect, const std::string& text) {
   items_.push_back({Item::Kind::Button, rect, text});
-  for (const auto& [down, up] : clicks_)
-    if (rect.contains(down) && rect.contains(up)) return true;
+  // A click is taken by the first button of the pass that it falls on, as on screen:
+  // a button drawn later in the same place does not see it again.
+  for (auto it = clicks_.begin(); it != clicks_.end(); ++it)
+    if (rect.contains(it->first) && rect.contains(it->second)) {
+      clicks_.erase(it);
+      return true;
+    }
   return false;
 }
 

@@ -40,7 +40,8 @@ class Gui {
 };
 
 /// The GUI with no display: clicks come from the Input service's pointer events of
-/// this frame (a Down and an Up of one finger both inside the rectangle), and what
+/// this frame (a Down and an Up of one finger both inside the rectangle; the first
+/// button of the pass that a click falls on takes it), and what
 /// was asked for is kept so tests can look at it.
 class HeadlessGui : public Gui {
  public:

@@ -49,6 +49,7 @@ void Renderer::set_screen(Vec2 size, bool fullscreen) {
 
 void Renderer::request_resolution(int width, int height, bool fullscreen) {
   resolution_request_ = ResolutionRequest{width, height, fullscreen};
+  chosen_resolution_ = resolution_request_;
 }
 
 std::optional<ResolutionRequest> Renderer::take_resolution_request() {

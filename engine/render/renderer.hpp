@@ -149,6 +149,8 @@ class Renderer : public System {
   void request_resolution(int width, int height, bool fullscreen);
   /// The window takes the pending request (once).
   std::optional<ResolutionRequest> take_resolution_request();
+  /// The last size asked for, whether or not the window has taken it yet.
+  std::optional<ResolutionRequest> chosen_resolution() const { return chosen_resolution_; }
 
   /// Writes the screen to a PNG at the end of this frame's render step.
   void request_screenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
@@ -198,6 +200,7 @@ class Renderer : public System {
   Vec2 screen_size_{1280, 720};
   bool fullscreen_ = false;
   std::optional<ResolutionRequest> resolution_request_;
+  std::optional<ResolutionRequest> chosen_resolution_;
   std::optional<std::filesystem::path> screenshot_;
   Texture* current_target_ = nullptr;
   Gui* gui_ = nullptr;

@@ -10,7 +10,10 @@ Json read_json_file(const std::filesystem::path& file, const std::string& shown_
   if (!in) throw SceneError(shown_name + ": cannot read the file");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  return parse_json_text(buffer.str(), shown_name);
+}
+
+Json parse_json_text(const std::string& text, const std::string& shown_name) {
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {

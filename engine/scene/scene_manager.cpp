@@ -1,11 +1,15 @@
 #include "engine/scene/scene_manager.hpp"
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "engine/scene/assets.hpp"
 #include "engine/scene/catalog.hpp"
 #include "engine/scene/json_file.hpp"
 #include "engine/scene/scene_builder.hpp"
+#include "engine/scene/scene_text.hpp"
 #include "engine/scene/template_library.hpp"
 
 namespace motor {
@@ -15,6 +19,7 @@ struct SceneManager::Staged {
   std::string shown;
   int build_index = -1;
   Json document;
+  std::unique_ptr<SceneTextParser> parser;  // a background load's parse, until it is done
   std::unique_ptr<SceneBuilder> builder;
   bool finished = false;
 };
@@ -58,17 +63,34 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& sce
   s->build_index = build_index;
   const std::string file = file_of(scene, s->shown, s->build_index);
   s->document = read_json_file(file, s->shown);
-  const Json& doc = s->document;
-  if (!doc.is_object()) throw SceneError(s->shown + ": a scene file holds an object with \"objects\"");
+  build_from_document(*s, scene);
+  return s;
+}
+
+std::unique_ptr<SceneManager::Staged> SceneManager::stage_text(const std::string& scene, int build_index) {
+  auto s = std::make_unique<Staged>();
+  s->build_index = build_index;
+  const std::string file = file_of(scene, s->shown, s->build_index);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SceneError(s->shown + ": cannot read the file");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  s->name = scene;
+  s->parser = std::make_unique<SceneTextParser>(buffer.str(), s->shown);
+  return s;
+}
+
+void SceneManager::build_from_document(Staged& s, const std::string& scene) {
+  const Json& doc = s.document;
+  if (!doc.is_object()) throw SceneError(s.shown + ": a scene file holds an object with \"objects\"");
   static const std::set<std::string, std::less<>> keys = {"name", "settings", "objects"};
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (!keys.contains(it.key())) throw SceneError(s->shown + ": unknown key \"" + it.key() + "\"");
-  s->name = doc.value("name", scene.ends_with(".json") ? std::filesystem::path(scene).stem().string() : scene);
+    if (!keys.contains(it.key())) throw SceneError(s.shown + ": unknown key \"" + it.key() + "\"");
+  s.name = doc.value("name", scene.ends_with(".json") ? std::filesystem::path(scene).stem().string() : scene);
   if (!doc.contains("objects") || !doc["objects"].is_array())
-    throw SceneError(s->shown + ": \"objects\" must be a list of objects");
-  s->builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s->shown);
-  s->builder->add_roots(doc["objects"]);
-  return s;
+    throw SceneError(s.shown + ": \"objects\" must be a list of objects");
+  s.builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s.shown);
+  s.builder->add_roots(doc["objects"]);
 }
 
 void SceneManager::switch_to(Staged& staged) {
@@ -153,9 +175,7 @@ std::shared_ptr<const LoadProgress> SceneManager::load_in_background(int build_i
     return progress;
   }
   try {
-    background_ = stage(build_list_[static_cast<std::size_t>(build_index)], build_index);
-    // Reading the file is the first share of the work.
-    progress->progress = 0.05f;
+    background_ = stage_text(build_list_[static_cast<std::size_t>(build_index)], build_index);
     background_progress_ = progress;
   } catch (const SceneError& e) {
     progress->error = e.what();
@@ -178,15 +198,31 @@ void SceneManager::apply_pending_loads(World&) {
   }
   if (!background_) return;
   try {
-    const bool built = background_->builder->step(objects_per_frame_);
-    background_progress_->progress = 0.05f + 0.9f * background_->builder->progress();
+    Staged& staged = *background_;
+    if (staged.parser) {
+      // First share of the work: the file's text parsed, a piece at a time.
+      const std::size_t bytes = parse_bytes_per_frame_ ? parse_bytes_per_frame_
+                                                       : std::max(kMinParseBytesPerFrame, staged.parser->size() / kParseFrames);
+      const bool parsed = staged.parser->step(bytes);
+      background_progress_->progress = kParseShare * staged.parser->progress();
+      if (!parsed) return;
+      staged.document = staged.parser->take();
+      staged.parser.reset();
+      build_from_document(staged, staged.name);
+      return;
+    }
+    // The rest: the scene's objects built, so many a frame.
+    const std::size_t objects =
+        objects_per_frame_ ? objects_per_frame_ : std::max(kMinObjectsPerFrame, staged.builder->queued() / kBuildFrames);
+    const bool built = staged.builder->step(objects);
+    background_progress_->progress = kParseShare + (1.0f - kParseShare) * staged.builder->progress();
     if (!built) return;
     background_->builder->finish();
     background_->finished = true;
     background_progress_->progress = 1.0f;
     background_progress_->done = true;
-    auto staged = std::move(background_);
-    switch_to(*staged);
+    auto done = std::move(background_);
+    switch_to(*done);
   } catch (const SceneError& e) {
     background_progress_->error = e.what();
     background_.reset();

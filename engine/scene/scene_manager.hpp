@@ -17,7 +17,7 @@ class SceneBuilder;
 
 /// What a background load reports while it runs.
 struct LoadProgress {
-  /// 0..1, rising with the objects built.
+  /// 0..1: up to 0.4 as the file's text is parsed, then up to 1 as its objects are built.
   float progress = 0;
   bool done = false;
   /// Set when the load failed; the current scene stays.
@@ -46,11 +46,24 @@ class SceneManager : public System {
   /// Asks for a load at the start of the next frame.
   void load(int build_index);
   void load(const std::string& name);
-  /// Starts a background load: it builds a share of the scene each frame and
-  /// switches when the whole scene is built.
+  /// Starts a background load: each frame it parses a share of the file's text, then
+  /// builds a share of its objects, and switches when the whole scene is built. A
+  /// broken file reports its error in the handle and the current scene stays.
   std::shared_ptr<const LoadProgress> load_in_background(int build_index);
-  /// Objects built per frame by a background load.
+  /// Objects built per frame by a background load. By default (0) the build is spread
+  /// over about kBuildFrames frames, at least kMinObjectsPerFrame objects a frame.
   void set_objects_per_frame(std::size_t n) { objects_per_frame_ = n; }
+  /// Bytes of scene text parsed per frame by a background load (whole objects of the
+  /// file's list at a time, at least one). By default (0) the parse is spread over
+  /// about kParseFrames frames, at least kMinParseBytesPerFrame a frame. Counts, not a
+  /// clock, so a load takes the same frames in every run.
+  void set_parse_bytes_per_frame(std::size_t n) { parse_bytes_per_frame_ = n; }
+  static constexpr std::size_t kParseFrames = 20;
+  static constexpr std::size_t kMinParseBytesPerFrame = 8 * 1024;
+  static constexpr std::size_t kBuildFrames = 30;
+  static constexpr std::size_t kMinObjectsPerFrame = 20;
+  /// The share of a background load's progress that parsing the text takes.
+  static constexpr float kParseShare = 0.4f;
 
   void apply_pending_loads(World& world) override;
 
@@ -58,6 +71,10 @@ class SceneManager : public System {
   struct Staged;
   std::string file_of(const std::string& scene, std::string& shown, int& build_index) const;
   std::unique_ptr<Staged> stage(const std::string& scene, int build_index);
+  /// Reads the file only; the parse is stepped by apply_pending_loads.
+  std::unique_ptr<Staged> stage_text(const std::string& scene, int build_index);
+  /// Checks the parsed document and queues its objects in a builder.
+  void build_from_document(Staged& staged, const std::string& scene);
   void switch_to(Staged& staged);
   /// Checks the scene's "settings" against the modules' records (Catalog::add_scene_settings).
   std::vector<std::function<void(World&)>> read_settings(const Staged& staged) const;
@@ -70,7 +87,8 @@ class SceneManager : public System {
   std::optional<std::pair<std::string, int>> requested_;
   std::unique_ptr<Staged> background_;
   std::shared_ptr<LoadProgress> background_progress_;
-  std::size_t objects_per_frame_ = 200;
+  std::size_t objects_per_frame_ = 0;
+  std::size_t parse_bytes_per_frame_ = 0;
 };
 
 }  // namespace motor

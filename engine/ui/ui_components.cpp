@@ -1,6 +1,7 @@
 #include "engine/ui/ui_components.hpp"
 
 #include "engine/scene/catalog.hpp"
+#include "engine/ui/active_switch.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -17,6 +18,7 @@ void register_ui_components(Catalog& catalog) {
   catalog.add<Label>();
   catalog.add<Image>();
   catalog.add<Button>();
+  catalog.add<ActiveSwitch>();
 }
 
 }  // namespace motor

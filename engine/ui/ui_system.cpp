@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include "engine/input/input.hpp"
+#include "engine/input/keys.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/layout.hpp"
 
@@ -34,6 +35,22 @@ void UiSystem::poll_input(World& world) {
       if (down_on && button_at(world, event.position) == down_on) down_on->click();
     }
   }
+  click_by_keys(world, *input);
+}
+
+void UiSystem::click_by_keys(World& world, const Input& input) {
+  // Collected first: a click may show another panel whose buttons answer the same
+  // key, and one key press is one click.
+  std::vector<Ref<Button>> hit;
+  for (Button* button : world.find_components<Button>())
+    if (button->is_live() && button->interactable)
+      for (const std::string& key : button->keys)
+        if (const auto k = key_from_name(key); k && input.key_went_down(*k)) {
+          hit.emplace_back(button);
+          break;
+        }
+  for (auto& button : hit)
+    if (button) button->click();
 }
 
 }  // namespace motor

@@ -3,7 +3,7 @@
 // polled (add it to the world after the Input system): a Down over a button followed
 // by an Up of the same finger over the same button clicks it. The button hit is the
 // topmost shown, interactable one under the point: highest canvas first, then the
-// last drawn.
+// last drawn. A shown button also clicks when one of its `keys` goes down.
 #include <map>
 
 #include "engine/core/ref.hpp"
@@ -13,6 +13,7 @@
 namespace motor {
 
 class Button;
+class Input;
 
 class UiSystem : public System {
  public:
@@ -26,6 +27,7 @@ class UiSystem : public System {
   Button* button_at(const World& world, Vec2 point) const;
 
  private:
+  void click_by_keys(World& world, const Input& input);
   Vec2 screen_size_{1280, 720};
   std::map<int, Ref<Button>> pressed_;  // finger -> button it went down on
 };

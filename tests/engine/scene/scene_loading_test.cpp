@@ -308,7 +308,7 @@ TEST_F(SceneLoading, BackgroundLoadReportsRisingProgressThenSwitches) {
   }
   ASSERT_TRUE(progress->done);
   EXPECT_FLOAT_EQ(progress->progress, 1.0f);
-  EXPECT_EQ(seen.size(), 4u) << "100 objects at 30 a frame";
+  EXPECT_EQ(seen.size(), 5u) << "a frame to parse the small file, then 100 objects at 30 a frame";
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_LT(seen.front(), seen.back());
   EXPECT_EQ(engine.world.find("Menu"), nullptr);

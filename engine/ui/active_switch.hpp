@@ -1,0 +1,26 @@
+#pragma once
+// Shows or hides one object from a button: a menu's buttons bind `show` and `hide`
+// beside their own calls when a panel brings its own scenery with it.
+#include <boost/describe.hpp>
+
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/scene_object.hpp"
+
+namespace motor {
+
+class ActiveSwitch : public Component {
+ public:
+  Ref<SceneObject> target;
+
+  void show() {
+    if (target) target->set_active(true);
+  }
+  void hide() {
+    if (target) target->set_active(false);
+  }
+
+  BOOST_DESCRIBE_CLASS(ActiveSwitch, (), (target, show, hide), (), ())
+};
+
+}  // namespace motor
