@@ -76,7 +76,7 @@ void BusDrive::set_driver_inputs(float throttle, float brake, float steering) {
 
 void BusDrive::select(GearSelector selector) {
   gearbox_.select(selector);
-  selector_hold_ = 0;
+  repress_armed_ = false;
 }
 
 void BusDrive::sound_horn() {
@@ -131,26 +131,66 @@ void BusDrive::each_frame() {
   }
 }
 
+void BusDrive::ramp_keys(float key, float dt) {
+  // A key moves its pedal at a steady rate; pressing the other pedal's key takes the
+  // foot off this one at once.
+  const float rate = controls.key_pedal_seconds > 0 ? dt / controls.key_pedal_seconds : 1.0f;
+  auto follow = [rate](float& value, bool pressed, bool other) {
+    if (other) value = 0;
+    else value = std::clamp(value + (pressed ? rate : -rate), 0.0f, 1.0f);
+  };
+  follow(key_up_, key > 0, key < 0);
+  follow(key_down_, key < 0, key > 0);
+}
+
+bool BusDrive::any_door_open() const {
+  for (const auto& ref : doors) {
+    const Animator* a = ref.get();
+    if (!a) continue;
+    for (const AnimBool& p : a->parameters)
+      if (a->get_bool(p.name)) return true;
+    // Closing: every parameter is back to false but the clip still plays.
+    for (const AnimState& st : a->states)
+      if (st.name == a->current_state()) {
+        if (!st.clip.loop && a->state_time() < st.clip.length) return true;
+        break;
+      }
+  }
+  return false;
+}
+
 void BusDrive::read_pedals(float steering, float pedal, float dt) {
   steer_ask_ = std::clamp(steering + external_steer_, -1.0f, 1.0f);
   const bool standing = std::abs(speed_kmh_) < limiter.stopped_speed_kmh;
+  // With auto-reverse the pedals swap in reverse (the brake side backs up); without
+  // it the accelerator drives whichever way the selector says and the brake brakes.
   auto split = [&] {
-    const float forward = gearbox_.selector() == GearSelector::Reverse ? -pedal : pedal;
+    const bool swapped = controls.auto_reverse && gearbox_.selector() == GearSelector::Reverse;
+    const float forward = swapped ? -pedal : pedal;
     throttle_ = std::max(std::max(forward, 0.0f), external_throttle_);
     brake_ = std::max(std::max(-forward, 0.0f), external_brake_);
   };
   split();
-  // At a standstill, a pedal held against the selected direction selects the other one.
-  const bool against = gearbox_.selector() == GearSelector::Reverse ? pedal > 0 : pedal < 0;
-  if (controls.auto_reverse && standing && against && gearbox_.selector() != GearSelector::Neutral) {
-    selector_hold_ += dt;
-    if (selector_hold_ + 1e-6f >= controls.reverse_hold_seconds) {
-      gearbox_.select(gearbox_.selector() == GearSelector::Reverse ? GearSelector::Drive : GearSelector::Reverse);
-      selector_hold_ = 0;
-      split();
-    }
-  } else {
-    selector_hold_ = 0;
+  // Auto-reverse: at a standstill, the pedal against the selected direction let go
+  // and pressed again selects the other direction. Held, it only holds the bus.
+  constexpr float kPressed = 0.05f;
+  const bool reverse = gearbox_.selector() == GearSelector::Reverse;
+  const bool against = reverse ? pedal > kPressed : pedal < -kPressed;
+  if (!controls.auto_reverse || !standing || gearbox_.selector() == GearSelector::Neutral) {
+    repress_armed_ = false;
+  } else if (against_ && !against) {
+    repress_armed_ = true;
+  } else if (!against_ && against && repress_armed_) {
+    gearbox_.select(reverse ? GearSelector::Drive : GearSelector::Reverse);
+    repress_armed_ = false;
+    split();
+  }
+  against_ = against;
+  // The door brake: no accelerator and the service brake on while a door is open.
+  door_brake_on_ = door_brake.enabled && any_door_open();
+  if (door_brake_on_) {
+    throttle_ = 0;
+    brake_ = std::max(brake_, std::clamp(door_brake.brake, 0.0f, 1.0f));
   }
 }
 
@@ -272,13 +312,16 @@ void BusDrive::each_physics_step() {
   const float dt = static_cast<float>(world().time().fixed_step);
   speed_kmh_ = glm::dot(body_->velocity(), body_->node().forward()) * kMpsToKmh;
 
-  float steer = 0, pedal = 0;
+  float steer = 0, pedal = 0, key = 0;
   if (controls.read_input)
     if (const Input* input = world().service<Input>()) {
       steer = input->axis(controls.steering_axis);
-      pedal = input->axis(controls.pedal_axis);
+      key = input->key_axis(controls.pedal_axis);
+      // What is not the keys' (a controller, the touch pedals, a script) goes in as it is.
+      pedal = clean(input->axis(controls.pedal_axis) - key, -1, 1);
     }
-  read_pedals(clean(steer, -1, 1), clean(pedal, -1, 1), dt);
+  ramp_keys(key, dt);
+  read_pedals(clean(steer, -1, 1), std::clamp(pedal + key_up_ - key_down_, -1.0f, 1.0f), dt);
 
   // The road-speed governor (and the reverse limit) close the throttle across a band
   // centred on the cap, so the speed settles on it.

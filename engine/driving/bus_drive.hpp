@@ -10,10 +10,21 @@
 // figure is a settings field, set by the vehicle's template.
 //
 // Driver's controls (when `controls.read_input`): the named axes "Horizontal"
-// (steering) and "Vertical" (+ throttle, - brake; held at a standstill it selects
-// reverse, and + held at a standstill in reverse selects drive again), and the keys
-// of `controls` for the parking brake, horn and the selector. The same operations
-// are public for on-screen buttons.
+// (steering) and "Vertical" (+ accelerator, - brake), and the keys of `controls` for
+// the parking brake, horn and the selector. The same operations are public for
+// on-screen buttons. Only the selector's own controls select reverse: holding the
+// brake at a standstill holds the bus. With `controls.auto_reverse` (off by default)
+// the brake released at a standstill and pressed again selects reverse, and in
+// reverse the pedals swap (the brake side backs the bus up) until the other pedal,
+// released and pressed again at a standstill, selects drive.
+//
+// The keys of a key axis go from nothing to full pedal (and back) over
+// `controls.key_pedal_seconds`, so a tap is a light touch; what a controller's
+// triggers, the touch pedals or a script put on the axis is used as it stands.
+//
+// Door brake: while a door's animation controller (`doors`) asks for it open, or is
+// still playing its closing clip, the accelerator is cut and the service brake holds
+// the bus at `door_brake.brake` of full pedal (`door_brake.enabled` switches it off).
 //
 // Known limitations: the driven axle has an open differential with no traction
 // control, and the wheels' spin is the rolling speed (a wheel does not spin up or
@@ -23,6 +34,7 @@
 
 #include <boost/describe.hpp>
 
+#include "engine/anim/animator.hpp"
 #include "engine/audio/audio_player.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -81,15 +93,22 @@ struct DriverControls {
   bool read_input = true;               // false: only set_driver_inputs and the operations drive it
   std::string steering_axis = "Horizontal";
   std::string pedal_axis = "Vertical";  // + throttle, - brake
-  bool auto_reverse = true;             // a brake held at a standstill selects reverse
-  float reverse_hold_seconds = 0.4f;    // s the pedal is held at a standstill before the selector changes
+  bool auto_reverse = false;            // the brake released at a standstill and pressed again selects reverse
+  float key_pedal_seconds = 0.5f;       // s for a pedal key to go from nothing to full (and back)
   std::string parking_brake_key = "Space";
   std::string horn_key = "H";
   std::string drive_key = "F";
   std::string neutral_key = "N";
   std::string reverse_key = "R";
 };
-BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, reverse_hold_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key))
+BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, key_pedal_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key))
+
+/// The door brake of a city bus: an open door cuts the accelerator and holds the bus.
+struct DoorBrakeSettings {
+  bool enabled = true;                  // false: open doors change nothing
+  float brake = 0.6f;                   // share of full pedal the interlock applies (0..1)
+};
+BOOST_DESCRIBE_STRUCT(DoorBrakeSettings, (), (enabled, brake))
 
 /// Pitch and loudness of the engine's sound against its speed and load.
 struct EngineSoundSettings {
@@ -111,11 +130,13 @@ class BusDrive : public Component {
   LimiterSettings limiter;
   DriverControls controls;
   EngineSoundSettings engine_sound_settings;
+  DoorBrakeSettings door_brake;
   std::vector<Ref<Wheel>> steered_wheels;  // the front axle: steers and brakes
   std::vector<Ref<Wheel>> driven_wheels;   // the driven axle: drives, brakes, parking brake
   std::vector<Ref<Wheel>> other_wheels;    // tag or trailer axles: brake only
   Ref<AudioPlayer> engine_sound;           // optional: a looping engine note
   Ref<AudioPlayer> horn_sound;             // optional: plays while the horn is held
+  std::vector<Ref<Animator>> doors;        // the passenger doors' controllers: any bool parameter on is open
   bool parking_brake = false;              // on at the start when set
   GearSelector start_selector = GearSelector::Drive;
 
@@ -156,12 +177,16 @@ class BusDrive : public Component {
   /// Torque handed to the driven axle in the last step (N·m, all wheels).
   float axle_torque_nm() const { return axle_torque_; }
   bool horn_on() const { return horn_held_; }
+  /// A door is open (or still closing) and the door brake holds the bus.
+  bool door_brake_on() const { return door_brake_on_; }
+  /// The pedal the keys give after their ramp (+ accelerator side, - brake side).
+  float key_pedal() const { return key_up_ - key_down_; }
   const AutomaticGearbox& driveline() const { return gearbox_; }
   RigidBody* body() const { return body_; }
 
   BOOST_DESCRIBE_CLASS(BusDrive, (),
-                       (engine, gearbox, brakes, steering, resistance, limiter, controls, engine_sound_settings,
-                        steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound, parking_brake,
+                       (engine, gearbox, brakes, steering, resistance, limiter, controls, engine_sound_settings, door_brake,
+                        steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound, doors, parking_brake,
                         start_selector, toggle_parking_brake, select_drive, select_neutral, select_reverse,
                         sound_horn),
                        (), ())
@@ -172,6 +197,8 @@ class BusDrive : public Component {
   };
   void read_keys(const Input& input);
   void read_pedals(float steering, float pedal, float dt);
+  void ramp_keys(float key, float dt);
+  bool any_door_open() const;
   void place_wheels();
   void apply_steering(float dt);
   void apply_wheels(float axle_torque, float dt);
@@ -190,7 +217,10 @@ class BusDrive : public Component {
   float steer_degrees_ = 0;
   float speed_kmh_ = 0;
   float axle_torque_ = 0;
-  float selector_hold_ = 0;  // s the pedal has asked for the other direction at a standstill
+  float key_up_ = 0, key_down_ = 0;  // the pedal keys after their ramp, 0..1
+  bool against_ = false;     // the pedal asked against the selected direction in the last step
+  bool repress_armed_ = false;  // standing, that pedal was let go: pressing it again changes direction
+  bool door_brake_on_ = false;
   bool horn_held_ = false;
   bool horn_key_held_ = false;
   // Wheel connection points in the body's axes (m), filled at the first step.

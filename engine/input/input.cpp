@@ -40,6 +40,17 @@ float Input::axis(std::string_view name) const {
   return clamp ? std::clamp(value, -1.0f, 1.0f) : value;
 }
 
+float Input::key_axis(std::string_view name) const {
+  float value = 0;
+  if (auto it = key_axes_.find(name); it != key_axes_.end()) {
+    if (std::any_of(it->second.negative.begin(), it->second.negative.end(), [this](Key k) { return key_held(k); }))
+      value -= 1;
+    if (std::any_of(it->second.positive.begin(), it->second.positive.end(), [this](Key k) { return key_held(k); }))
+      value += 1;
+  }
+  return value;
+}
+
 void Input::press(Key key) {
   if (key == Key::None || key == Key::Count) return;
   if (!held_[index(key)]) went_down_[index(key)] = true;

@@ -43,6 +43,9 @@ class Input : public System {
 
   /// A named axis, clamped to [-1, 1] for key axes; motion axes are raw deltas.
   float axis(std::string_view name) const;
+  /// The part of axis `name` that its keys give (-1, 0 or +1), without the held
+  /// and frame values.
+  float key_axis(std::string_view name) const;
 
   Vec2 pointer_position() const { return pointer_; }
   const std::vector<PointerEvent>& pointer_events() const { return events_; }
