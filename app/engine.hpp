@@ -7,6 +7,9 @@
 
 namespace busao {
 
+/// Every component type of the game and of the engine, as the asset generators name them.
+void register_components(motor::Catalog& catalog);
+
 /// The catalog holds every component type that scene files may name.
 struct Engine : EngineServices {
   explicit Engine(std::filesystem::path asset_root = motor::default_asset_root());

@@ -64,6 +64,9 @@ void BusDrive::on_disabled() {
       }
   if (engine_sound) engine_sound->stop();
   if (horn_sound && horn_held_) horn_sound->stop();
+  for (auto* loop : {&tyre_sound, &squeal_sound, &wind_sound})
+    if (AudioPlayer* p = loop->get()) p->stop();
+  have_velocity_ = false;
   horn_held_ = false;
   body_ = nullptr;
 }
@@ -105,6 +108,15 @@ void BusDrive::read_keys(const Input& input) {
   if (keys_.drive != Key::None && input.key_went_down(keys_.drive)) select_drive();
   if (keys_.neutral != Key::None && input.key_went_down(keys_.neutral)) select_neutral();
   if (keys_.reverse != Key::None && input.key_went_down(keys_.reverse)) select_reverse();
+  // A game controller's buttons, as they go down.
+  auto pressed = [&input](const std::string& axis, bool& held) {
+    const bool now = !axis.empty() && input.axis(axis) > 0.5f;
+    const bool went_down = now && !held;
+    held = now;
+    return went_down;
+  };
+  if (pressed(controls.drive_button, drive_button_held_)) select_drive();
+  if (pressed(controls.reverse_button, reverse_button_held_)) select_reverse();
   const bool held = keys_.horn != Key::None && input.key_held(keys_.horn);
   if (held != horn_key_held_) {
     horn_key_held_ = held;
@@ -129,6 +141,82 @@ void BusDrive::each_frame() {
                     (engine_sound_settings.full_volume - engine_sound_settings.idle_volume) * gearbox_.throttle();
     if (!sound->is_playing()) sound->play();
   }
+  set_loops();
+}
+
+void BusDrive::set_loops() {
+  const DrivingSoundSettings& s = sound_settings;
+  auto ramp = [](float x, float from, float full) {
+    return full > from ? std::clamp((x - from) / (full - from), 0.0f, 1.0f) : (x >= from ? 1.0f : 0.0f);
+  };
+  // A loop starts when it is first heard and stops when silent, so each start is one sound.
+  auto set = [](AudioPlayer* p, float volume, float pitch) {
+    if (!p) return;
+    p->volume = volume;
+    p->pitch = pitch;
+    if (volume > 0.01f && !p->is_playing()) p->play();
+    else if (volume <= 0.01f && p->is_playing()) p->stop();
+  };
+  const float kmh = std::abs(speed_kmh_);
+  bool grounded = false;
+  float slip = 0;
+  for (auto* list : {&steered_wheels, &driven_wheels, &other_wheels})
+    for (auto& w : *list)
+      if (w && w->is_grounded()) {
+        grounded = true;
+        slip = std::max(slip, w->slip());
+      }
+  const float rolling = grounded ? ramp(kmh, 0.0f, s.tyre_full_kmh) : 0.0f;
+  set(tyre_sound.get(), s.tyre_volume * std::sqrt(rolling), 0.7f + 0.6f * rolling);
+  set(squeal_sound.get(), kmh > 3 ? ramp(slip, s.squeal_from_slip, s.squeal_full_slip) : 0.0f, 1.0f);
+  const float wind = ramp(kmh, s.wind_from_kmh, s.wind_full_kmh);
+  set(wind_sound.get(), wind * wind, 0.8f + 0.4f * wind);
+}
+
+void BusDrive::sound_brake_release() {
+  // The relay valve lets the air out of the chambers when the pedal comes up: once per
+  // release, as loud as the pressure that was built up.
+  constexpr float kReleased = 0.05f;
+  brake_peak_ = std::max(brake_peak_, brake_pressure_);
+  if (last_brake_ >= kReleased && brake_ < kReleased) {
+    if (brake_peak_ >= sound_settings.brake_release_pressure)
+      if (AudioPlayer* p = brake_release_sound.get()) {
+        p->volume = std::clamp(brake_peak_, 0.3f, 1.0f);
+        p->play();
+      }
+    brake_peak_ = 0;
+  }
+  last_brake_ = brake_;
+}
+
+void BusDrive::listen_for_knocks(float dt) {
+  // A knock is a change of the body's horizontal speed faster than tyres and brakes
+  // can give: something was hit (or hit the bus). Its strength is the speed it
+  // changed, added up over the steps the hit takes.
+  Vec3 v = body_->velocity();
+  v.y = 0;
+  since_impact_ += dt;
+  if (have_velocity_ && dt > 0) {
+    const float change_kmh = glm::length(v - last_velocity_) * kMpsToKmh;
+    const DrivingSoundSettings& s = sound_settings;
+    if (change_kmh / kMpsToKmh / dt >= s.impact_from_mps2) {
+      const bool same_hit = since_impact_ < s.impact_gap_seconds;
+      if (same_hit) {
+        last_impact_ += change_kmh;
+      } else {
+        since_impact_ = 0;
+        last_impact_ = change_kmh;
+        ++impacts_;
+      }
+      if (AudioPlayer* p = impact_sound.get()) {
+        const float full = std::max(s.impact_full_kmh, 0.1f);
+        p->volume = 0.25f + 0.75f * std::sqrt(std::clamp(last_impact_ / full, 0.0f, 1.0f));
+        if (!same_hit) p->play();
+      }
+    }
+  }
+  last_velocity_ = v;
+  have_velocity_ = true;
 }
 
 void BusDrive::ramp_keys(float key, float dt) {
@@ -322,6 +410,8 @@ void BusDrive::each_physics_step() {
     }
   ramp_keys(key, dt);
   read_pedals(clean(steer, -1, 1), std::clamp(pedal + key_up_ - key_down_, -1.0f, 1.0f), dt);
+  sound_brake_release();
+  listen_for_knocks(dt);
 
   // The road-speed governor (and the reverse limit) close the throttle across a band
   // centred on the cap, so the speed settles on it.

@@ -100,8 +100,10 @@ struct DriverControls {
   std::string drive_key = "F";
   std::string neutral_key = "N";
   std::string reverse_key = "R";
+  std::string drive_button = "Gamepad a";    // axes a game controller's buttons hold at 1 ("" for none)
+  std::string reverse_button = "Gamepad y";
 };
-BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, key_pedal_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key))
+BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, key_pedal_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key, drive_button, reverse_button))
 
 /// The door brake of a city bus: an open door cuts the accelerator and holds the bus.
 struct DoorBrakeSettings {
@@ -119,6 +121,21 @@ struct EngineSoundSettings {
 };
 BOOST_DESCRIBE_STRUCT(EngineSoundSettings, (), (idle_pitch, rated_pitch, idle_volume, full_volume))
 
+/// When and how loud the driving's own sounds play.
+struct DrivingSoundSettings {
+  float brake_release_pressure = 0.2f;  // brake pressure (0..1) let out at once that sounds the air release
+  float tyre_full_kmh = 70.0f;          // km/h at which the tyres' rolling noise is at full volume
+  float tyre_volume = 0.5f;             // its volume there
+  float squeal_from_slip = 0.05f;       // wheel slip (0..1 of the grip exceeded) at which the squeal starts
+  float squeal_full_slip = 0.4f;        // slip at which it is at full volume
+  float wind_from_kmh = 25.0f;          // km/h under which there is no wind noise
+  float wind_full_kmh = 90.0f;          // km/h of full wind noise
+  float impact_from_mps2 = 12.0f;       // m/s² of sudden horizontal change of the body's speed that is a knock
+  float impact_full_kmh = 20.0f;        // km/h of speed lost or gained in a knock that is loudest
+  float impact_gap_seconds = 0.5f;      // s after a knock during which it is the same hit
+};
+BOOST_DESCRIBE_STRUCT(DrivingSoundSettings, (), (brake_release_pressure, tyre_full_kmh, tyre_volume, squeal_from_slip, squeal_full_slip, wind_from_kmh, wind_full_kmh, impact_from_mps2, impact_full_kmh, impact_gap_seconds))
+
 class BusDrive : public Component {
  public:
   static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled | motor::kEachFrame | motor::kEachPhysicsStep;
@@ -131,11 +148,17 @@ class BusDrive : public Component {
   DriverControls controls;
   EngineSoundSettings engine_sound_settings;
   DoorBrakeSettings door_brake;
+  DrivingSoundSettings sound_settings;
   std::vector<Ref<Wheel>> steered_wheels;  // the front axle: steers and brakes
   std::vector<Ref<Wheel>> driven_wheels;   // the driven axle: drives, brakes, parking brake
   std::vector<Ref<Wheel>> other_wheels;    // tag or trailer axles: brake only
   Ref<AudioPlayer> engine_sound;           // optional: a looping engine note
   Ref<AudioPlayer> horn_sound;             // optional: plays while the horn is held
+  Ref<AudioPlayer> brake_release_sound;    // optional: the air let out when the brake is released
+  Ref<AudioPlayer> tyre_sound;             // optional loop: rolling noise, louder with speed
+  Ref<AudioPlayer> squeal_sound;           // optional loop: tyres sliding, louder with slip
+  Ref<AudioPlayer> wind_sound;             // optional loop: the air past the body, louder with speed
+  Ref<AudioPlayer> impact_sound;           // optional: a knock, louder the harder it is
   std::vector<Ref<Animator>> doors;        // the passenger doors' controllers: any bool parameter on is open
   bool parking_brake = false;              // on at the start when set
   GearSelector start_selector = GearSelector::Drive;
@@ -179,6 +202,10 @@ class BusDrive : public Component {
   bool horn_on() const { return horn_held_; }
   /// A door is open (or still closing) and the door brake holds the bus.
   bool door_brake_on() const { return door_brake_on_; }
+  /// The speed the body lost or gained in the last knock (km/h), 0 before any; and
+  /// how many knocks there have been.
+  float last_impact_kmh() const { return last_impact_; }
+  int impact_count() const { return impacts_; }
   /// The pedal the keys give after their ramp (+ accelerator side, - brake side).
   float key_pedal() const { return key_up_ - key_down_; }
   const AutomaticGearbox& driveline() const { return gearbox_; }
@@ -186,7 +213,8 @@ class BusDrive : public Component {
 
   BOOST_DESCRIBE_CLASS(BusDrive, (),
                        (engine, gearbox, brakes, steering, resistance, limiter, controls, engine_sound_settings, door_brake,
-                        steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound, doors, parking_brake,
+                        sound_settings, steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound,
+                        brake_release_sound, tyre_sound, squeal_sound, wind_sound, impact_sound, doors, parking_brake,
                         start_selector, toggle_parking_brake, select_drive, select_neutral, select_reverse,
                         sound_horn),
                        (), ())
@@ -199,6 +227,9 @@ class BusDrive : public Component {
   void read_pedals(float steering, float pedal, float dt);
   void ramp_keys(float key, float dt);
   bool any_door_open() const;
+  void listen_for_knocks(float dt);
+  void sound_brake_release();
+  void set_loops();
   void place_wheels();
   void apply_steering(float dt);
   void apply_wheels(float axle_torque, float dt);
@@ -221,8 +252,16 @@ class BusDrive : public Component {
   bool against_ = false;     // the pedal asked against the selected direction in the last step
   bool repress_armed_ = false;  // standing, that pedal was let go: pressing it again changes direction
   bool door_brake_on_ = false;
+  Vec3 last_velocity_{0};
+  bool have_velocity_ = false;
+  float since_impact_ = 1e9f;  // s
+  float last_impact_ = 0;
+  int impacts_ = 0;
+  float last_brake_ = 0;
+  float brake_peak_ = 0;  // highest brake pressure since the pedal last came up
   bool horn_held_ = false;
   bool horn_key_held_ = false;
+  bool drive_button_held_ = false, reverse_button_held_ = false;
   // Wheel connection points in the body's axes (m), filled at the first step.
   float wheelbase_ = 0;
   bool placed_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace motor {
 
@@ -133,6 +134,12 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         input.set_axis("Vertical", 0);
         triggers_ = {0, 0};
       }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      // Buttons are held axes by SDL's name: "Gamepad a", "Gamepad y", "Gamepad start"...
+      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+        input.set_axis(std::string("Gamepad ") + name, e.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f);
       break;
     case SDL_CONTROLLERAXISMOTION:
       switch (e.caxis.axis) {

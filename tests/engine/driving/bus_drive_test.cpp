@@ -1,8 +1,12 @@
 // A city bus driven on the physics wheels through the named axes and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "tests/support/driving_rig.hpp"
 
 namespace motor {
@@ -199,6 +203,106 @@ TEST(BusDrive, AnOpenDoorCutsTheAcceleratorAndHoldsTheLadenBusOnASlope) {
   }
 }
 
+/// The sounds started in the world, by clip.
+class SoundNotes : public WorldObserver {
+ public:
+  explicit SoundNotes(World& world) : world_(world) { world.add_observer(this); }
+  ~SoundNotes() override { world_.remove_observer(this); }
+  void note(std::string_view kind, const SceneObject*, std::string_view value) override {
+    if (kind == "sound") played.emplace_back(value);
+  }
+  int count(const std::string& clip) const { return static_cast<int>(std::count(played.begin(), played.end(), clip)); }
+  std::vector<std::string> played;
+
+ private:
+  World& world_;
+};
+
+/// The driving's sound players on the bus, each with a short clip named as the game's.
+struct BusSounds {
+  BusSounds(BuiltBus& b, World& world) {
+    auto player = [&](const char* name) {
+      auto& p = world.create_object(name, b.object).add_component<AudioPlayer>();
+      auto clip = std::make_shared<AudioClip>();
+      clip->sample_rate = 100;
+      clip->samples.assign(50, 1000);
+      p.clip = {clip, std::string("sounds/") + name + ".wav"};
+      return &p;
+    };
+    b.drive->brake_release_sound = player("brake_hiss");
+    b.drive->tyre_sound = player("tyre_roll");
+    b.drive->squeal_sound = player("tyre_squeal");
+    b.drive->wind_sound = player("wind");
+    b.drive->impact_sound = player("impact");
+  }
+};
+
+TEST(BusDrive, TheBrakesAirIsLetOutWhenThePedalComesUpAndTheWindAndTyresFollowTheSpeed) {
+  CityBus bus;
+  BusSounds sounds(bus.b, bus.rig.world);
+  SoundNotes notes(bus.rig.world);
+  bus.rig.pedal(1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() > 55; }, 60));
+  EXPECT_EQ(notes.count("sounds/tyre_roll.wav"), 1);  // each loop starts once
+  EXPECT_EQ(notes.count("sounds/wind.wav"), 1);
+  EXPECT_GT(bus.b.drive->wind_sound->volume, 0.05f);
+  EXPECT_GT(bus.b.drive->tyre_sound->volume, bus.b.drive->wind_sound->volume);
+  bus.rig.pedal(-1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() < 0.5f; }, 20));
+  bus.rig.run(2);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 0);  // held: no air let out yet
+  EXPECT_FALSE(bus.b.drive->wind_sound->is_playing());
+  EXPECT_FALSE(bus.b.drive->tyre_sound->is_playing());
+  bus.rig.pedal(0);
+  bus.rig.run(0.5);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 1);
+  // A keyboard stop: the hiss comes as the ramped pedal comes all the way up.
+  bus.rig.keys.press(Key::S);
+  bus.rig.run(2);
+  bus.rig.keys.release(Key::S);
+  bus.rig.run(1);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 2);
+  // A tap leaves too little air to hear.
+  bus.tap(Key::S);
+  bus.rig.run(1);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 2);
+  // Hard braking gives no knock.
+  EXPECT_EQ(notes.count("sounds/impact.wav"), 0);
+  EXPECT_EQ(bus.b.drive->impact_count(), 0);
+}
+
+// The traffic car's mass in a box, standing in the bus's way.
+TEST(BusDrive, AKnockSoundsOnACollisionLouderTheHarderItIs) {
+  float volumes[2] = {};
+  const float speeds[2] = {15, 39};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(speeds[i]);
+    CityBus bus;
+    BusSounds sounds(bus.b, bus.rig.world);
+    SoundNotes notes(bus.rig.world);
+    SceneObject& car = bus.rig.world.create_object("carro");
+    car.node().set_position({0, 0.8f, 20});
+    auto& shell = car.add_component<BoxCollider>();
+    shell.size = {1.8f, 1.4f, 4.2f};
+    shell.refresh();
+    car.add_component<RigidBody>().set_mass(1200);
+    bus.rig.run(0.5);
+    // Set going at once with the drive off, so that is not a knock itself.
+    bus.b.drive->set_enabled(false);
+    bus.b.body->set_velocity({0, 0, speeds[i] / 3.6f});
+    bus.b.drive->set_enabled(true);
+    bus.rig.pedal(0.3f);
+    ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->impact_count() > 0; }, 5));
+    EXPECT_EQ(notes.count("sounds/impact.wav"), 1);
+    EXPECT_GT(bus.b.drive->last_impact_kmh(), 0.3f);
+    EXPECT_LT(bus.b.drive->last_impact_kmh(), speeds[i]);
+    volumes[i] = bus.b.drive->impact_sound->volume;
+    bus.rig.run(0.3);  // one knock for one hit
+    EXPECT_EQ(notes.count("sounds/impact.wav"), 1);
+  }
+  EXPECT_GT(volumes[1], volumes[0]);
+}
+
 TEST(BusDrive, KeysToggleTheParkingBrakeAndMoveTheSelector) {
   CityBus bus;
   bus.tap(Key::Space);
@@ -216,6 +320,19 @@ TEST(BusDrive, KeysToggleTheParkingBrakeAndMoveTheSelector) {
     EXPECT_EQ(bus.b.drive->selector(), c.selector);
     EXPECT_EQ(bus.b.drive->gear_text(), c.text);
   }
+  // A game controller's buttons: Y reverse, A drive, each as it goes down.
+  bus.rig.input.set_axis("Gamepad y", 1);
+  bus.rig.run(0.1);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Reverse);
+  bus.tap(Key::F);
+  bus.rig.run(0.1);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive) << "a held button does not select again";
+  bus.rig.input.set_axis("Gamepad y", 0);
+  bus.tap(Key::R);
+  bus.rig.input.set_axis("Gamepad a", 1);
+  bus.rig.run(0.1);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
+  bus.rig.input.set_axis("Gamepad a", 0);
   // In neutral the throttle revs the engine and the bus stays put.
   bus.tap(Key::N);
   bus.rig.pedal(1);
