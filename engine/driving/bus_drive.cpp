@@ -149,12 +149,13 @@ void BusDrive::set_loops() {
   auto ramp = [](float x, float from, float full) {
     return full > from ? std::clamp((x - from) / (full - from), 0.0f, 1.0f) : (x >= from ? 1.0f : 0.0f);
   };
-  // A loop starts when it is first heard and stops when silent, so each start is one sound.
+  // A loop starts when it is first heard and stops when silent, so each start is one
+  // sound; the gap between the two keeps a bus creeping to a stop from restarting it.
   auto set = [](AudioPlayer* p, float volume, float pitch) {
     if (!p) return;
     p->volume = volume;
     p->pitch = pitch;
-    if (volume > 0.01f && !p->is_playing()) p->play();
+    if (volume > 0.05f && !p->is_playing()) p->play();
     else if (volume <= 0.01f && p->is_playing()) p->stop();
   };
   const float kmh = std::abs(speed_kmh_);
@@ -166,11 +167,11 @@ void BusDrive::set_loops() {
         grounded = true;
         slip = std::max(slip, w->slip());
       }
-  const float rolling = grounded ? ramp(kmh, 0.0f, s.tyre_full_kmh) : 0.0f;
+  const float rolling = grounded && kmh > 0.5f ? ramp(kmh, 0.0f, s.tyre_full_kmh) : 0.0f;
   set(tyre_sound.get(), s.tyre_volume * std::sqrt(rolling), 0.7f + 0.6f * rolling);
   set(squeal_sound.get(), kmh > 3 ? ramp(slip, s.squeal_from_slip, s.squeal_full_slip) : 0.0f, 1.0f);
   const float wind = ramp(kmh, s.wind_from_kmh, s.wind_full_kmh);
-  set(wind_sound.get(), wind * wind, 0.8f + 0.4f * wind);
+  set(wind_sound.get(), 0.8f * wind, 0.8f + 0.4f * wind);
 }
 
 void BusDrive::sound_brake_release() {

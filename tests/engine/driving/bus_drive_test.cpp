@@ -253,6 +253,7 @@ TEST(BusDrive, TheBrakesAirIsLetOutWhenThePedalComesUpAndTheWindAndTyresFollowTh
   EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 0);  // held: no air let out yet
   EXPECT_FALSE(bus.b.drive->wind_sound->is_playing());
   EXPECT_FALSE(bus.b.drive->tyre_sound->is_playing());
+  EXPECT_EQ(notes.count("sounds/tyre_roll.wav"), 1) << "coming to a stop does not start the loop again";
   bus.rig.pedal(0);
   bus.rig.run(0.5);
   EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 1);
