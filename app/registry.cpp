@@ -5,6 +5,7 @@
 #include "game/choice/selection.hpp"
 #include "game/frontend/frontend.hpp"
 #include "game/passenger_service/passenger_service.hpp"
+#include "game/rules/freio_de_porta.hpp"
 #include "game/vehicle/vehicle.hpp"
 #include "game/world/ferry.hpp"
 #include "game/world/world.hpp"
@@ -24,6 +25,7 @@ void register_game_components(motor::Catalog& catalog) {
   register_world(catalog);
   register_scene_utils(catalog);
   register_monetization(catalog);
+  register_rules(catalog);
 }
 
 Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {

@@ -199,6 +199,96 @@ Samples chime() {
   return out;
 }
 
+/// A loop of `length` seconds from a sound made `length` + `fade` long: its last `fade`
+/// seconds are faded into its first, so the end runs on into the beginning.
+Samples seamless(const Samples& made, double fade) {
+  const std::size_t f = static_cast<std::size_t>(frames_of(fade));
+  const std::size_t n = made.size() - f;
+  Samples out(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(n));
+  for (std::size_t i = 0; i < f; ++i) {
+    const double w = static_cast<double>(i) / static_cast<double>(f);
+    out[i] = made[i] * w + made[n + i] * (1 - w);
+  }
+  return out;
+}
+
+/// Tyres rolling on asphalt: a low roar with the tread's hum. A 1 s loop; a vehicle
+/// raises its volume and pitch with speed.
+Samples tyre_roll() {
+  const double fade = 0.1;
+  const int n = frames_of(1.0 + fade);
+  Noise noise(0x7E5E1u);
+  LowPass roar(350);
+  BandPass tread(180, 2.0);
+  Samples out(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double x = noise.next();
+    const double hum = 0.3 * std::sin(2 * kPi * 90 * t) * (0.7 + 0.3 * std::sin(2 * kPi * 3 * t));
+    out[static_cast<std::size_t>(i)] = roar(x) * 3.0 + tread(x) * 1.5 + hum;
+  }
+  return seamless(out, fade);
+}
+
+/// Tyres sliding: a rubbery squeal that wavers about 1.1 kHz over a scrubbing hiss. A
+/// 0.5 s loop; its volume follows the slip.
+Samples tyre_squeal() {
+  const double fade = 0.05;
+  const int n = frames_of(0.5 + fade);
+  Noise noise(0x5C3A1u);
+  BandPass scrub(2200, 1.5);
+  Samples out(static_cast<std::size_t>(n));
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double hz = 1100 + 60 * std::sin(2 * kPi * 6 * t) + 25 * std::sin(2 * kPi * 17 * t);
+    phase += 2 * kPi * hz / kRate;
+    const double tone = std::sin(phase) + 0.35 * std::sin(2 * phase + 0.4) + 0.15 * std::sin(3 * phase + 1.1);
+    out[static_cast<std::size_t>(i)] = tone + scrub(noise.next()) * 1.2;
+  }
+  return seamless(out, fade);
+}
+
+/// Air past the body: a broad rush with slow gusts. A 2 s loop; its volume follows
+/// the speed.
+Samples wind() {
+  const double fade = 0.2;
+  const double length = 2.0;
+  const int n = frames_of(length + fade);
+  Noise noise(0x3141Du);
+  BandPass low(450, 0.6), high(1400, 0.8);
+  Samples out(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double x = noise.next();
+    // Whole cycles over the loop, so the gusts join up too.
+    const double gust = 0.75 + 0.25 * std::sin(2 * kPi * t / length) * std::sin(2 * kPi * 1.5 * t / length);
+    out[static_cast<std::size_t>(i)] = (low(x) + 0.5 * high(x)) * gust;
+  }
+  return seamless(out, fade);
+}
+
+/// A knock of metal and plastic: a deep thump, a crunch and a short ring of panels.
+Samples impact() {
+  const double length = 0.8;
+  const int n = frames_of(length);
+  Noise noise(0x1A3ACu);
+  BandPass crunch(1800, 0.8);
+  LowPass body(250);
+  const double panels[][2] = {{420, 0.3}, {713, 0.2}, {1187, 0.12}};  // Hz, level
+  Samples out(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double x = noise.next();
+    const double thump = std::sin(2 * kPi * (55 + 40 * std::exp(-t * 25)) * t) * std::exp(-t * 9);
+    const double grit = crunch(x) * std::exp(-t * 18) * 2.5 + body(x) * std::exp(-t * 12) * 4.0;
+    double ring = 0;
+    for (const auto& p : panels) ring += p[1] * std::sin(2 * kPi * p[0] * t) * std::exp(-t * 7);
+    out[static_cast<std::size_t>(i)] = (thump + grit + ring) * envelope(t, length, 0.001, 0.1);
+  }
+  return out;
+}
+
 void put_u32(std::string& s, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -251,6 +341,10 @@ int main(int argc, char** argv) {
       {"horn.wav", horn},
       {"brake_hiss.wav", brake_hiss},
       {"chime.wav", chime},
+      {"tyre_roll.wav", tyre_roll},
+      {"tyre_squeal.wav", tyre_squeal},
+      {"wind.wav", wind},
+      {"impact.wav", impact},
   };
   for (const auto& s : sounds) {
     if (!write_wav(dir / s.file, s.make())) {

@@ -49,6 +49,9 @@ void BusDrive::on_disabled() {
       }
   if (engine_sound) engine_sound->stop();
   if (horn_sound && horn_held_) horn_sound->stop();
+  for (auto* loop : {&tyre_sound, &squeal_sound, &wind_sound})
+    if (AudioPlayer* p = loop->get()) p->stop();
+  have_velocity_ = false;
   horn_held_ = false;
   body_ = nullptr;
 }
@@ -61,7 +64,7 @@ void BusDrive::set_driver_inputs(float throttle, float brake, float steering) {
 
 void BusDrive::select(GearSelector selector) {
   gearbox_.select(selector);
-  selector_hold_ = 0;
+  repress_armed_ = false;
 }
 
 void BusDrive::sound_horn() {
@@ -115,28 +118,145 @@ void BusDrive::each_frame() {
                     (engine_sound_settings.full_volume - engine_sound_settings.idle_volume) * gearbox_.throttle();
     if (!sound->is_playing()) sound->play();
   }
+  set_loops();
+}
+
+void BusDrive::set_loops() {
+  const DrivingSoundSettings& s = sound_settings;
+  auto ramp = [](float x, float from, float full) {
+    return full > from ? std::clamp((x - from) / (full - from), 0.0f, 1.0f) : (x >= from ? 1.0f : 0.0f);
+  };
+  // A loop starts when it is first heard and stops when silent, so each start is one
+  // sound; the gap between the two keeps a bus creeping to a stop from restarting it.
+  auto set = [](AudioPlayer* p, float volume, float pitch) {
+    if (!p) return;
+    p->volume = volume;
+    p->pitch = pitch;
+    if (volume > 0.05f && !p->is_playing()) p->play();
+    else if (volume <= 0.01f && p->is_playing()) p->stop();
+  };
+  const float kmh = std::abs(speed_kmh_);
+  bool grounded = false;
+  float slip = 0;
+  for (auto* list : {&steered_wheels, &driven_wheels, &other_wheels})
+    for (auto& w : *list)
+      if (w && w->is_grounded()) {
+        grounded = true;
+        slip = std::max(slip, w->slip());
+      }
+  const float rolling = grounded && kmh > 0.5f ? ramp(kmh, 0.0f, s.tyre_full_kmh) : 0.0f;
+  set(tyre_sound.get(), s.tyre_volume * std::sqrt(rolling), 0.7f + 0.6f * rolling);
+  set(squeal_sound.get(), kmh > 3 ? ramp(slip, s.squeal_from_slip, s.squeal_full_slip) : 0.0f, 1.0f);
+  const float wind = ramp(kmh, s.wind_from_kmh, s.wind_full_kmh);
+  set(wind_sound.get(), 0.8f * wind, 0.8f + 0.4f * wind);
+}
+
+void BusDrive::sound_brake_release() {
+  // The relay valve lets the air out of the chambers when the pedal comes up: once per
+  // release, as loud as the pressure that was built up.
+  constexpr float kReleased = 0.05f;
+  brake_peak_ = std::max(brake_peak_, brake_pressure_);
+  if (last_brake_ >= kReleased && brake_ < kReleased) {
+    if (brake_peak_ >= sound_settings.brake_release_pressure)
+      if (AudioPlayer* p = brake_release_sound.get()) {
+        p->volume = std::clamp(brake_peak_, 0.3f, 1.0f);
+        p->play();
+      }
+    brake_peak_ = 0;
+  }
+  last_brake_ = brake_;
+}
+
+void BusDrive::listen_for_knocks(float dt) {
+  // A knock is a change of the body's horizontal speed faster than tyres and brakes
+  // can give: something was hit (or hit the bus). Its strength is the speed it
+  // changed, added up over the steps the hit takes.
+  Vec3 v = body_->velocity();
+  v.y = 0;
+  since_impact_ += dt;
+  if (have_velocity_ && dt > 0) {
+    const float change_kmh = glm::length(v - last_velocity_) * kMpsToKmh;
+    const DrivingSoundSettings& s = sound_settings;
+    if (change_kmh / kMpsToKmh / dt >= s.impact_from_mps2) {
+      const bool same_hit = since_impact_ < s.impact_gap_seconds;
+      if (same_hit) {
+        last_impact_ += change_kmh;
+      } else {
+        since_impact_ = 0;
+        last_impact_ = change_kmh;
+        ++impacts_;
+      }
+      if (AudioPlayer* p = impact_sound.get()) {
+        const float full = std::max(s.impact_full_kmh, 0.1f);
+        p->volume = 0.25f + 0.75f * std::sqrt(std::clamp(last_impact_ / full, 0.0f, 1.0f));
+        if (!same_hit) p->play();
+      }
+    }
+  }
+  last_velocity_ = v;
+  have_velocity_ = true;
+}
+
+void BusDrive::ramp_keys(float key, float dt) {
+  // A key moves its pedal at a steady rate; pressing the other pedal's key takes the
+  // foot off this one at once.
+  const float rate = controls.key_pedal_seconds > 0 ? dt / controls.key_pedal_seconds : 1.0f;
+  auto follow = [rate](float& value, bool pressed, bool other) {
+    if (other) value = 0;
+    else value = std::clamp(value + (pressed ? rate : -rate), 0.0f, 1.0f);
+  };
+  follow(key_up_, key > 0, key < 0);
+  follow(key_down_, key < 0, key > 0);
+}
+
+bool BusDrive::any_door_open() const {
+  for (const auto& ref : doors) {
+    const Animator* a = ref.get();
+    if (!a) continue;
+    for (const AnimBool& p : a->parameters)
+      if (a->get_bool(p.name)) return true;
+    // Closing: every parameter is back to false but the clip still plays.
+    for (const AnimState& st : a->states)
+      if (st.name == a->current_state()) {
+        if (!st.clip.loop && a->state_time() < st.clip.length) return true;
+        break;
+      }
+  }
+  return false;
 }
 
 void BusDrive::read_pedals(float steering, float pedal, float dt) {
   steer_ask_ = std::clamp(steering + external_steer_, -1.0f, 1.0f);
   const bool standing = std::abs(speed_kmh_) < limiter.stopped_speed_kmh;
+  // With auto-reverse the pedals swap in reverse (the brake side backs up); without
+  // it the accelerator drives whichever way the selector says and the brake brakes.
   auto split = [&] {
-    const float forward = gearbox_.selector() == GearSelector::Reverse ? -pedal : pedal;
+    const bool swapped = controls.auto_reverse && gearbox_.selector() == GearSelector::Reverse;
+    const float forward = swapped ? -pedal : pedal;
     throttle_ = std::max(std::max(forward, 0.0f), external_throttle_);
     brake_ = std::max(std::max(-forward, 0.0f), external_brake_);
   };
   split();
-  // At a standstill, a pedal held against the selected direction selects the other one.
-  const bool against = gearbox_.selector() == GearSelector::Reverse ? pedal > 0 : pedal < 0;
-  if (controls.auto_reverse && standing && against && gearbox_.selector() != GearSelector::Neutral) {
-    selector_hold_ += dt;
-    if (selector_hold_ + 1e-6f >= controls.reverse_hold_seconds) {
-      gearbox_.select(gearbox_.selector() == GearSelector::Reverse ? GearSelector::Drive : GearSelector::Reverse);
-      selector_hold_ = 0;
-      split();
-    }
-  } else {
-    selector_hold_ = 0;
+  // Auto-reverse: at a standstill, the pedal against the selected direction let go
+  // and pressed again selects the other direction. Held, it only holds the bus.
+  constexpr float kPressed = 0.05f;
+  const bool reverse = gearbox_.selector() == GearSelector::Reverse;
+  const bool against = reverse ? pedal > kPressed : pedal < -kPressed;
+  if (!controls.auto_reverse || !standing || gearbox_.selector() == GearSelector::Neutral) {
+    repress_armed_ = false;
+  } else if (against_ && !against) {
+    repress_armed_ = true;
+  } else if (!against_ && against && repress_armed_) {
+    gearbox_.select(reverse ? GearSelector::Drive : GearSelector::Reverse);
+    repress_armed_ = false;
+    split();
+  }
+  against_ = against;
+  // The door brake: no accelerator and the service brake on while a door is open.
+  door_brake_on_ = door_brake.enabled && any_door_open();
+  if (door_brake_on_) {
+    throttle_ = 0;
+    brake_ = std::max(brake_, std::clamp(door_brake.brake, 0.0f, 1.0f));
   }
 }
 
@@ -258,13 +378,18 @@ void BusDrive::each_physics_step() {
   const float dt = static_cast<float>(world().time().fixed_step);
   speed_kmh_ = glm::dot(body_->velocity(), body_->node().forward()) * kMpsToKmh;
 
-  float steer = 0, pedal = 0;
+  float steer = 0, pedal = 0, key = 0;
   if (controls.read_input)
     if (const Input* input = world().service<Input>()) {
       steer = input->axis(controls.steering_axis);
-      pedal = input->axis(controls.pedal_axis);
+      key = input->key_axis(controls.pedal_axis);
+      // What is not the keys' (a controller, the touch pedals, a script) goes in as it is.
+      pedal = clean(input->axis(controls.pedal_axis) - key, -1, 1);
     }
-  read_pedals(clean(steer, -1, 1), clean(pedal, -1, 1), dt);
+  ramp_keys(key, dt);
+  read_pedals(clean(steer, -1, 1), std::clamp(pedal + key_up_ - key_down_, -1.0f, 1.0f), dt);
+  sound_brake_release();
+  listen_for_knocks(dt);
 
   // The road-speed governor (and the reverse limit) close the throttle across a band
   // centred on the cap, so the speed settles on it.

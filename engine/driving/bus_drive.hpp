@@ -10,10 +10,21 @@
 // figure is a settings field, set by the vehicle's template.
 //
 // Driver's controls (when `controls.read_input`): the named axes "Horizontal"
-// (steering) and "Vertical" (+ throttle, - brake; held at a standstill it selects
-// reverse, and + held at a standstill in reverse selects drive again), and the keys
-// of `controls` for the parking brake, horn and the selector. The same operations
-// are public for on-screen buttons.
+// (steering) and "Vertical" (+ accelerator, - brake), and the keys of `controls` for
+// the parking brake, horn and the selector. The same operations are public for
+// on-screen buttons. Only the selector's own controls select reverse: holding the
+// brake at a standstill holds the bus. With `controls.auto_reverse` (off by default)
+// the brake released at a standstill and pressed again selects reverse, and in
+// reverse the pedals swap (the brake side backs the bus up) until the other pedal,
+// released and pressed again at a standstill, selects drive.
+//
+// The keys of a key axis go from nothing to full pedal (and back) over
+// `controls.key_pedal_seconds`, so a tap is a light touch; what a controller's
+// triggers, the touch pedals or a script put on the axis is used as it stands.
+//
+// Door brake: while a door's animation controller (`doors`) asks for it open, or is
+// still playing its closing clip, the accelerator is cut and the service brake holds
+// the bus at `door_brake.brake` of full pedal (`door_brake.enabled` switches it off).
 //
 // Known limitations: the driven axle has an open differential with no traction
 // control, and the wheels' spin is the rolling speed (a wheel does not spin up or
@@ -23,6 +34,7 @@
 
 #include <boost/describe.hpp>
 
+#include "engine/anim/animator.hpp"
 #include "engine/audio/audio_player.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -81,8 +93,8 @@ struct DriverControls {
   bool read_input = true;               // false: only set_driver_inputs and the operations drive it
   Axis steering_axis = Axis::Horizontal;
   Axis pedal_axis = Axis::Vertical;     // + throttle, - brake
-  bool auto_reverse = true;             // a brake held at a standstill selects reverse
-  float reverse_hold_seconds = 0.4f;    // s the pedal is held at a standstill before the selector changes
+  bool auto_reverse = false;            // the brake released at a standstill and pressed again selects reverse
+  float key_pedal_seconds = 0.5f;       // s for a pedal key to go from nothing to full (and back)
   // Keys of keyboard play; Key::None ("None" in a scene) leaves one unbound.
   Key parking_brake_key = Key::Space;
   Key horn_key = Key::H;
@@ -90,7 +102,14 @@ struct DriverControls {
   Key neutral_key = Key::N;
   Key reverse_key = Key::R;
 };
-BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, reverse_hold_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key))
+BOOST_DESCRIBE_STRUCT(DriverControls, (), (read_input, steering_axis, pedal_axis, auto_reverse, key_pedal_seconds, parking_brake_key, horn_key, drive_key, neutral_key, reverse_key))
+
+/// The door brake of a city bus: an open door cuts the accelerator and holds the bus.
+struct DoorBrakeSettings {
+  bool enabled = true;                  // false: open doors change nothing
+  float brake = 0.6f;                   // share of full pedal the interlock applies (0..1)
+};
+BOOST_DESCRIBE_STRUCT(DoorBrakeSettings, (), (enabled, brake))
 
 /// Pitch and loudness of the engine's sound against its speed and load.
 struct EngineSoundSettings {
@@ -100,6 +119,21 @@ struct EngineSoundSettings {
   float full_volume = 1.0f;             // volume at full throttle
 };
 BOOST_DESCRIBE_STRUCT(EngineSoundSettings, (), (idle_pitch, rated_pitch, idle_volume, full_volume))
+
+/// When and how loud the driving's own sounds play.
+struct DrivingSoundSettings {
+  float brake_release_pressure = 0.2f;  // brake pressure (0..1) let out at once that sounds the air release
+  float tyre_full_kmh = 70.0f;          // km/h at which the tyres' rolling noise is at full volume
+  float tyre_volume = 0.5f;             // its volume there
+  float squeal_from_slip = 0.05f;       // wheel slip (0..1 of the grip exceeded) at which the squeal starts
+  float squeal_full_slip = 0.4f;        // slip at which it is at full volume
+  float wind_from_kmh = 25.0f;          // km/h under which there is no wind noise
+  float wind_full_kmh = 90.0f;          // km/h of full wind noise
+  float impact_from_mps2 = 12.0f;       // m/s² of sudden horizontal change of the body's speed that is a knock
+  float impact_full_kmh = 20.0f;        // km/h of speed lost or gained in a knock that is loudest
+  float impact_gap_seconds = 0.5f;      // s after a knock during which it is the same hit
+};
+BOOST_DESCRIBE_STRUCT(DrivingSoundSettings, (), (brake_release_pressure, tyre_full_kmh, tyre_volume, squeal_from_slip, squeal_full_slip, wind_from_kmh, wind_full_kmh, impact_from_mps2, impact_full_kmh, impact_gap_seconds))
 
 class BusDrive : public Component {
  public:
@@ -112,11 +146,19 @@ class BusDrive : public Component {
   LimiterSettings limiter;
   DriverControls controls;
   EngineSoundSettings engine_sound_settings;
+  DoorBrakeSettings door_brake;
+  DrivingSoundSettings sound_settings;
   std::vector<Ref<Wheel>> steered_wheels;  // the front axle: steers and brakes
   std::vector<Ref<Wheel>> driven_wheels;   // the driven axle: drives, brakes, parking brake
   std::vector<Ref<Wheel>> other_wheels;    // tag or trailer axles: brake only
   Ref<AudioPlayer> engine_sound;           // optional: a looping engine note
   Ref<AudioPlayer> horn_sound;             // optional: plays while the horn is held
+  Ref<AudioPlayer> brake_release_sound;    // optional: the air let out when the brake is released
+  Ref<AudioPlayer> tyre_sound;             // optional loop: rolling noise, louder with speed
+  Ref<AudioPlayer> squeal_sound;           // optional loop: tyres sliding, louder with slip
+  Ref<AudioPlayer> wind_sound;             // optional loop: the air past the body, louder with speed
+  Ref<AudioPlayer> impact_sound;           // optional: a knock, louder the harder it is
+  std::vector<Ref<Animator>> doors;        // the passenger doors' controllers: any bool parameter on is open
   bool parking_brake = false;              // on at the start when set
   GearSelector start_selector = GearSelector::Drive;
 
@@ -157,12 +199,21 @@ class BusDrive : public Component {
   /// Torque handed to the driven axle in the last step (N·m, all wheels).
   float axle_torque_nm() const { return axle_torque_; }
   bool horn_on() const { return horn_held_; }
+  /// A door is open (or still closing) and the door brake holds the bus.
+  bool door_brake_on() const { return door_brake_on_; }
+  /// The speed the body lost or gained in the last knock (km/h), 0 before any; and
+  /// how many knocks there have been.
+  float last_impact_kmh() const { return last_impact_; }
+  int impact_count() const { return impacts_; }
+  /// The pedal the keys give after their ramp (+ accelerator side, - brake side).
+  float key_pedal() const { return key_up_ - key_down_; }
   const AutomaticGearbox& driveline() const { return gearbox_; }
   RigidBody* body() const { return body_; }
 
   BOOST_DESCRIBE_CLASS(BusDrive, (),
-                       (engine, gearbox, brakes, steering, resistance, limiter, controls, engine_sound_settings,
-                        steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound, parking_brake,
+                       (engine, gearbox, brakes, steering, resistance, limiter, controls, engine_sound_settings, door_brake,
+                        sound_settings, steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound,
+                        brake_release_sound, tyre_sound, squeal_sound, wind_sound, impact_sound, doors, parking_brake,
                         start_selector, toggle_parking_brake, select_drive, select_neutral, select_reverse,
                         sound_horn),
                        (), ())
@@ -170,6 +221,11 @@ class BusDrive : public Component {
  private:
   void read_keys(const Input& input);
   void read_pedals(float steering, float pedal, float dt);
+  void ramp_keys(float key, float dt);
+  bool any_door_open() const;
+  void listen_for_knocks(float dt);
+  void sound_brake_release();
+  void set_loops();
   void place_wheels();
   void apply_steering(float dt);
   void apply_wheels(float axle_torque, float dt);
@@ -187,7 +243,17 @@ class BusDrive : public Component {
   float steer_degrees_ = 0;
   float speed_kmh_ = 0;
   float axle_torque_ = 0;
-  float selector_hold_ = 0;  // s the pedal has asked for the other direction at a standstill
+  float key_up_ = 0, key_down_ = 0;  // the pedal keys after their ramp, 0..1
+  bool against_ = false;     // the pedal asked against the selected direction in the last step
+  bool repress_armed_ = false;  // standing, that pedal was let go: pressing it again changes direction
+  bool door_brake_on_ = false;
+  Vec3 last_velocity_{0};
+  bool have_velocity_ = false;
+  float since_impact_ = 1e9f;  // s
+  float last_impact_ = 0;
+  int impacts_ = 0;
+  float last_brake_ = 0;
+  float brake_peak_ = 0;  // highest brake pressure since the pedal last came up
   bool horn_held_ = false;
   bool horn_key_held_ = false;
   // Wheel connection points in the body's axes (m), filled at the first step.

@@ -35,6 +35,14 @@ void Input::set_axis(std::string_view name, float value) {
   set_axis(*axis, value);
 }
 
+float Input::key_axis(Axis axis) const {
+  const KeyAxis& keys = key_axes_[axis_index(axis)];
+  float value = 0;
+  if (std::any_of(keys.negative.begin(), keys.negative.end(), [this](Key k) { return key_held(k); })) value -= 1;
+  if (std::any_of(keys.positive.begin(), keys.positive.end(), [this](Key k) { return key_held(k); })) value += 1;
+  return value;
+}
+
 void Input::press(Key key) {
   if (key == Key::None || key == Key::Count) return;
   if (!held_[index(key)]) went_down_[index(key)] = true;

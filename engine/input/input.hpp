@@ -44,6 +44,8 @@ class Input : public System {
 
   /// An axis, clamped to [-1, 1] for the key axes; motion axes are raw deltas.
   float axis(Axis axis) const;
+  /// The part of `axis` that its keys give (-1, 0 or +1), without the held and frame values.
+  float key_axis(Axis axis) const;
 
   Vec2 pointer_position() const { return pointer_; }
   const std::vector<PointerEvent>& pointer_events() const { return events_; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace motor {
 
@@ -68,6 +69,9 @@ std::optional<Key> key_of_pad_button(std::uint8_t button) {
     case SDL_CONTROLLER_BUTTON_START: return Key::Return;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+    // The bus's selector: X for drive ("frente"), Y for reverse, as F and R.
+    case SDL_CONTROLLER_BUTTON_X: return Key::F;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::R;
     default: return std::nullopt;
   }
 }

@@ -4,7 +4,9 @@
 // per notch); the left button and touch fingers into pointer events (the mouse is
 // finger 0, fingers are numbered from 1; TouchAxes turns their drags into the
 // mouse axes); game controllers' left stick into "Horizontal" and the triggers
-// into "Vertical" (right forward, left back); window events to whoever listens.
+// into "Vertical" (right forward, left back), and their buttons into the keys they stand
+// for (d-pad the arrows, A Enter, B Escape, X F, Y R); window events
+// to whoever listens.
 #include <functional>
 #include <map>
 #include <optional>

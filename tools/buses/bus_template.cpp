@@ -13,6 +13,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/model_instance.hpp"
+#include "game/rules/freio_de_porta.hpp"
 #include "game/vehicle/abrir_baga1.hpp"
 #include "game/vehicle/abrir_baga2.hpp"
 #include "game/vehicle/abrir_porta_m.hpp"
@@ -131,9 +132,13 @@ tools::FieldsJson<motor::AudioPlayer> TemplateWriter::audio(const std::string& c
 
 /// A group of lamps switched as one object, inactive until a switch turns it on.
 SceneJson lamp_group(const std::string& id, const std::string& name, std::vector<SceneJson> lamps,
-                     std::vector<SceneJson> components = {}) {
-  return SceneObjectJson{
-      .id = id, .name = name, .active = false, .components = std::move(components), .children = std::move(lamps)};
+                     std::vector<SceneJson> components = {}, std::optional<glm::vec3> position = {}) {
+  return SceneObjectJson{.id = id,
+                         .name = name,
+                         .active = false,
+                         .position = position,
+                         .components = std::move(components),
+                         .children = std::move(lamps)};
 }
 
 /// A moving part: its hinge object swings by its own animation controller about
@@ -259,17 +264,21 @@ SceneJson TemplateWriter::write() {
       {audio("sounds/brake_hiss.wav")
            .set(&motor::AudioPlayer::volume, 0.4f)
            .set(&motor::AudioPlayer::play_on_enable, false)}));
-  // A turn signal clicks each time its lamps light: the player starts when the group is switched on.
+  // A turn signal clicks each time its lamps light: the player starts when the group is
+  // switched on. The relay is behind the dashboard: loud in the cab, faint outside.
+  const glm::vec3 relay{-hw + 0.6f, l_.floor + 1.0f, zf - 0.6f};
   auto signal = [&](const std::string& id, const std::string& name, float x) {
     return lamp_group(id, name,
-                      {lamp(id + "_f", "Frente", {x, lamp_y + 0.2f, zf + 0.03f}, small, "materials/lamp_turn.json",
-                            point(3, 1.2f, amber)),
-                       lamp(id + "_t", "Tras", {x, lamp_y + 0.7f, zr - 0.03f}, small, "materials/lamp_turn.json",
-                            point(3, 1.2f, amber))},
+                      {lamp(id + "_f", "Frente", glm::vec3(x, lamp_y + 0.2f, zf + 0.03f) - relay, small,
+                            "materials/lamp_turn.json", point(3, 1.2f, amber)),
+                       lamp(id + "_t", "Tras", glm::vec3(x, lamp_y + 0.7f, zr - 0.03f) - relay, small,
+                            "materials/lamp_turn.json", point(3, 1.2f, amber))},
                       {audio("sounds/turn_signal_click.wav")
                            .set(&motor::AudioPlayer::volume, 0.6f)
-                           .set(&motor::AudioPlayer::spatial, false)
-                           .set(&motor::AudioPlayer::play_on_enable, true)});
+                           .set(&motor::AudioPlayer::min_distance, 1.5f)
+                           .set(&motor::AudioPlayer::max_distance, 40)
+                           .set(&motor::AudioPlayer::play_on_enable, true)},
+                      relay);
   };
   children.push_back(signal("pisca_esq", "PiscaEsquerda", -(hw - 0.15f)));
   children.push_back(signal("pisca_dir", "PiscaDireita", hw - 0.15f));
@@ -307,6 +316,26 @@ SceneJson TemplateWriter::write() {
                                                         .set(&motor::AudioPlayer::loop, true)
                                                         .set(&motor::AudioPlayer::play_on_enable, true)
                                                         .set(&motor::AudioPlayer::volume, 0.7f)}});
+  // The driving's own sounds: the brakes' air, the tyres, the wind and knocks; the drive
+  // starts and stops the loops and sets their volume.
+  auto sound_at = [&](const std::string& id, const std::string& name, glm::vec3 at, const std::string& clip,
+                      float volume, bool loop) {
+    return SceneObjectJson{.id = id,
+                           .name = name,
+                           .position = at,
+                           .components = {audio(clip).set(&motor::AudioPlayer::loop, loop)
+                                              .set(&motor::AudioPlayer::volume, volume)
+                                              .set(&motor::AudioPlayer::max_distance, 80)}};
+  };
+  const float axle_line = f_.axles[1].z;
+  children.push_back(sound_at("som_freio", "SomFreio", {0, bottom, axle_line}, "sounds/brake_hiss.wav", 0.7f, false));
+  children.push_back(sound_at("som_pneus", "SomPneus", {0, bottom, axle_line}, "sounds/tyre_roll.wav", 0, true));
+  children.push_back(
+      sound_at("som_derrapagem", "SomDerrapagem", {0, bottom, axle_line}, "sounds/tyre_squeal.wav", 0, true));
+  children.push_back(sound_at("som_vento", "SomVento", {0, top, zf - 1.0f}, "sounds/wind.wav", 0, true));
+  children.push_back(sound_at("som_batida", "SomBatida", {0, l_.floor + 0.5f, (zf + zr) / 2}, "sounds/impact.wav", 1, false));
+  children.push_back(sound_at("sinal_porta", "SinalPorta", {hw - 0.3f, top - 0.4f, l_.front_door_z}, "sounds/chime.wav",
+                              0.5f, false));
   children.push_back(SceneObjectJson{.id = "buzina",
                                      .name = "Buzina",
                                      .position = glm::vec3(0, 0, zf),
@@ -347,6 +376,13 @@ SceneJson TemplateWriter::write() {
   components.push_back(component<busao::AR>(catalog_)
                            .ref(&busao::AR::LuzesNormais, "ar_condicionado")
                            .ref(&busao::AR::Luzalta, "luzes_teto"));
+  // The doors stay shut above walking pace (the drive's door brake holds the bus while one is open).
+  components.push_back(component<busao::FreioDePorta>(catalog_)
+                           .set(&busao::FreioDePorta::ligado, true)
+                           .ref(&busao::FreioDePorta::corpo, root_id)
+                           .ref(&busao::FreioDePorta::porta_frente, root_id)
+                           .ref(&busao::FreioDePorta::porta_meio, root_id)
+                           .component_ref(&busao::FreioDePorta::sinal_de_fechamento, "sinal_porta"));
   components.push_back(part_controller<busao::AbrirPortaM>("porta_frente"));
   components.push_back(part_controller<busao::AbrirPortaP>("porta_meio"));
   components.push_back(part_controller<busao::AbrirBaga1>("bagageiro_1"));
@@ -356,11 +392,18 @@ SceneJson TemplateWriter::write() {
   D figures;
   fleet::set_drive(figures, f_);
   auto drive = component<D>(catalog_)
-                   .copy(figures, &D::engine, &D::gearbox, &D::brakes, &D::steering, &D::resistance, &D::limiter)
+                   .copy(figures, &D::engine, &D::gearbox, &D::brakes, &D::steering, &D::resistance, &D::limiter,
+                         &D::door_brake)
                    .refs(&D::steered_wheels, steered)
                    .refs(&D::driven_wheels, driven);
   if (!other.empty()) drive.refs(&D::other_wheels, other);
+  drive.refs(&D::doors, {"porta_frente", "porta_meio"});
   drive.component_ref(&D::engine_sound, "som_motor").component_ref(&D::horn_sound, "buzina");
+  drive.component_ref(&D::brake_release_sound, "som_freio")
+      .component_ref(&D::tyre_sound, "som_pneus")
+      .component_ref(&D::squeal_sound, "som_derrapagem")
+      .component_ref(&D::wind_sound, "som_vento")
+      .component_ref(&D::impact_sound, "som_batida");
   components.push_back(drive);
   // The world keeps its origin under the bus, a bus that has fallen through the ground or
   // lies on its side goes back on the road, and a ferry carries the bus with its origin

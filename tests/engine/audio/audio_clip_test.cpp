@@ -267,7 +267,7 @@ TEST(SoundGenerator, CheckedInSoundsAreWhatTheGeneratorWrites) {
         << "run the `sounds` target and check in assets/sounds";
     ++compared;
   }
-  EXPECT_EQ(compared, 6);
+  EXPECT_EQ(compared, 10);
 }
 
 }  // namespace

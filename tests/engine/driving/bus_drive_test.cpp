@@ -1,8 +1,12 @@
 // A city bus driven on the physics wheels through the named axes and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "tests/support/driving_rig.hpp"
 
 namespace motor {
@@ -62,24 +66,242 @@ TEST(BusDrive, ParkingBrakeHoldsTheLadenBusOnASlopeAndItRollsWithout) {
   }
 }
 
-TEST(BusDrive, BrakeHeldAtAStandstillSelectsReverseAndThrottleHeldSelectsDriveAgain) {
+// Every bus-game player holds the brake at a stop: that must never back the bus away.
+TEST(BusDrive, BrakeHeldAtAStandstillNeverMovesTheBusAndOnlyTheSelectorSelectsReverse) {
   CityBus bus;
+  const Vec3 start = bus.b.object->node().position();
   bus.rig.pedal(-1);
+  bus.rig.run(10);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
+  EXPECT_LT(glm::length(bus.b.object->node().position() - start), 0.02f);
+  // Let go and press again: without auto-reverse that is only the brake again.
+  bus.rig.pedal(0);
   bus.rig.run(0.2);
-  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);  // not yet: it must be held
+  bus.rig.pedal(-1);
   bus.rig.run(3);
-  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Reverse);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
+  EXPECT_LT(glm::length(bus.b.object->node().position() - start), 0.02f);
+
+  // R selects reverse; the accelerator then backs the bus up, up to the reverse limit,
+  // and the brake stops it.
+  bus.tap(Key::R);
   EXPECT_EQ(bus.b.drive->gear_text(), "R");
+  bus.rig.pedal(1);
+  bus.rig.run(12);
   EXPECT_LT(bus.b.drive->speed_kmh(), -2);
   EXPECT_LT(bus.travelled_z(), -0.5f);
-  bus.rig.run(10);
-  EXPECT_GT(bus.b.drive->speed_kmh(), -city_bus().limiter.reverse_speed_kmh - 1.5f);  // the reverse limit
+  EXPECT_GT(bus.b.drive->speed_kmh(), -city_bus().limiter.reverse_speed_kmh - 1.5f);
+  bus.rig.pedal(-1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() > -0.5f; }, 10));
+  bus.rig.run(5);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Reverse);
+  EXPECT_NEAR(bus.b.drive->speed_kmh(), 0, 0.5f);
+}
 
-  // Throttle while rolling back brakes first; once standing and held, it selects drive.
-  bus.rig.pedal(1);
-  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->selector() == GearSelector::Drive; }, 10));
+TEST(BusDrive, WithAutoReverseTheBrakeLetGoAndPressedAgainAtAStandstillSelectsReverse) {
+  CityBus bus;
+  bus.b.drive->controls.auto_reverse = true;
+  bus.rig.pedal(-1);
+  bus.rig.run(5);  // held: it holds
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
+  bus.rig.pedal(0);
+  bus.rig.run(0.2);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
+  bus.rig.pedal(-1);
+  bus.rig.run(0.1);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Reverse);
+  // In reverse the pedals swap: the same pedal backs the bus up, the other one brakes.
   bus.rig.run(3);
+  EXPECT_LT(bus.b.drive->speed_kmh(), -2);
+  bus.rig.pedal(1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() > -0.5f; }, 10));
+  bus.rig.run(3);  // held at a standstill: still reverse, standing
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Reverse);
+  EXPECT_NEAR(bus.b.drive->speed_kmh(), 0, 0.5f);
+  bus.rig.pedal(0);
+  bus.rig.run(0.2);
+  bus.rig.pedal(1);
+  bus.rig.run(3);
+  EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
   EXPECT_GT(bus.b.drive->speed_kmh(), 2);
+}
+
+// Keys ramp the pedal; an analogue value (a trigger, the touch pedal) is used at once.
+TEST(BusDrive, APedalKeyTappedGivesALightTouchAndHeldGivesFullPedal) {
+  struct Case {
+    Key key;
+    bool brake;
+  };
+  for (const Case c : {Case{Key::W, false}, {Key::S, true}, {Key::UpArrow, false}, {Key::DownArrow, true}}) {
+    SCOPED_TRACE(key_name(c.key));
+    CityBus bus(0, true);  // on the parking brake, so the throttle does not move it
+    auto asked = [&] { return c.brake ? bus.b.drive->brake() : bus.b.drive->throttle(); };
+    bus.rig.keys.press(c.key);
+    float peak = 0;
+    bus.rig.run_until([&] { peak = std::max(peak, asked()); return false; }, 0.1);
+    bus.rig.keys.release(c.key);
+    bus.rig.run_until([&] { peak = std::max(peak, asked()); return false; }, 0.1);
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_LT(peak, 0.4f);
+    bus.rig.run(1);
+    EXPECT_EQ(asked(), 0.0f);  // ramped back to nothing
+    bus.rig.keys.press(c.key);
+    bus.rig.run(0.3);
+    EXPECT_LT(asked(), 0.8f);
+    bus.rig.run(0.3);
+    EXPECT_EQ(asked(), 1.0f);
+    bus.rig.keys.release(c.key);
+    bus.rig.run(1);
+  }
+  CityBus bus(0, true);
+  bus.rig.pedal(0.3f);
+  bus.rig.run(0.02);
+  EXPECT_FLOAT_EQ(bus.b.drive->throttle(), 0.3f);
+}
+
+// A passenger door's controller on the bus, as a template gives it.
+Animator& add_door(BuiltBus& b, World& world) {
+  SceneObject& door = world.create_object("porta", b.object);
+  auto& animator = door.add_component<Animator>();
+  animator.parameters = {{"AbrirPortaM", false}};
+  b.drive->doors.push_back(&animator);
+  return animator;
+}
+
+TEST(BusDrive, AnOpenDoorCutsTheAcceleratorAndHoldsTheLadenBusOnASlope) {
+  struct Case {
+    bool door_brake;
+    bool holds;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.door_brake);
+    CityBus bus(8);  // about 14 %, facing uphill, no parking brake
+    Animator& door = add_door(bus.b, bus.rig.world);
+    bus.b.drive->door_brake.enabled = c.door_brake;
+    bus.rig.pedal(-1);  // standing on the brake, then the door opens and the foot comes off
+    bus.rig.run(1);
+    door.set_bool("AbrirPortaM", true);
+    bus.rig.pedal(0);
+    bus.rig.run(0.5);
+    const Vec3 start = bus.b.object->node().position();
+    bus.rig.run(20);
+    const float moved = glm::length(bus.b.object->node().position() - start);
+    EXPECT_EQ(bus.b.drive->door_brake_on(), c.door_brake);
+    if (c.holds) {
+      EXPECT_LT(moved, 0.02f);
+      bus.rig.pedal(1);  // the accelerator does nothing with the door open
+      bus.rig.run(5);
+      EXPECT_EQ(bus.b.drive->throttle(), 0.0f);
+      EXPECT_LT(glm::length(bus.b.object->node().position() - start), 0.02f);
+      door.set_bool("AbrirPortaM", false);  // closed: it pulls away up the slope
+      bus.rig.run(8);
+      EXPECT_FALSE(bus.b.drive->door_brake_on());
+      EXPECT_GT(bus.b.drive->speed_kmh(), 2);
+    } else {
+      EXPECT_GT(moved, 1.0f);
+    }
+  }
+}
+
+/// The sounds started in the world, by clip.
+class SoundNotes : public WorldObserver {
+ public:
+  explicit SoundNotes(World& world) : world_(world) { world.add_observer(this); }
+  ~SoundNotes() override { world_.remove_observer(this); }
+  void note(std::string_view kind, const SceneObject*, std::string_view value) override {
+    if (kind == "sound") played.emplace_back(value);
+  }
+  int count(const std::string& clip) const { return static_cast<int>(std::count(played.begin(), played.end(), clip)); }
+  std::vector<std::string> played;
+
+ private:
+  World& world_;
+};
+
+/// The driving's sound players on the bus, each with a short clip named as the game's.
+struct BusSounds {
+  BusSounds(BuiltBus& b, World& world) {
+    auto player = [&](const char* name) {
+      auto& p = world.create_object(name, b.object).add_component<AudioPlayer>();
+      auto clip = std::make_shared<AudioClip>();
+      clip->sample_rate = 100;
+      clip->samples.assign(50, 1000);
+      p.clip = {clip, std::string("sounds/") + name + ".wav"};
+      return &p;
+    };
+    b.drive->brake_release_sound = player("brake_hiss");
+    b.drive->tyre_sound = player("tyre_roll");
+    b.drive->squeal_sound = player("tyre_squeal");
+    b.drive->wind_sound = player("wind");
+    b.drive->impact_sound = player("impact");
+  }
+};
+
+TEST(BusDrive, TheBrakesAirIsLetOutWhenThePedalComesUpAndTheWindAndTyresFollowTheSpeed) {
+  CityBus bus;
+  BusSounds sounds(bus.b, bus.rig.world);
+  SoundNotes notes(bus.rig.world);
+  bus.rig.pedal(1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() > 55; }, 60));
+  EXPECT_EQ(notes.count("sounds/tyre_roll.wav"), 1);  // each loop starts once
+  EXPECT_EQ(notes.count("sounds/wind.wav"), 1);
+  EXPECT_GT(bus.b.drive->wind_sound->volume, 0.05f);
+  EXPECT_GT(bus.b.drive->tyre_sound->volume, bus.b.drive->wind_sound->volume);
+  bus.rig.pedal(-1);
+  ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->speed_kmh() < 0.5f; }, 20));
+  bus.rig.run(2);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 0);  // held: no air let out yet
+  EXPECT_FALSE(bus.b.drive->wind_sound->is_playing());
+  EXPECT_FALSE(bus.b.drive->tyre_sound->is_playing());
+  EXPECT_EQ(notes.count("sounds/tyre_roll.wav"), 1) << "coming to a stop does not start the loop again";
+  bus.rig.pedal(0);
+  bus.rig.run(0.5);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 1);
+  // A keyboard stop: the hiss comes as the ramped pedal comes all the way up.
+  bus.rig.keys.press(Key::S);
+  bus.rig.run(2);
+  bus.rig.keys.release(Key::S);
+  bus.rig.run(1);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 2);
+  // A tap leaves too little air to hear.
+  bus.tap(Key::S);
+  bus.rig.run(1);
+  EXPECT_EQ(notes.count("sounds/brake_hiss.wav"), 2);
+  // Hard braking gives no knock.
+  EXPECT_EQ(notes.count("sounds/impact.wav"), 0);
+  EXPECT_EQ(bus.b.drive->impact_count(), 0);
+}
+
+// The traffic car's mass in a box, standing in the bus's way.
+TEST(BusDrive, AKnockSoundsOnACollisionLouderTheHarderItIs) {
+  float volumes[2] = {};
+  const float speeds[2] = {15, 39};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(speeds[i]);
+    CityBus bus;
+    BusSounds sounds(bus.b, bus.rig.world);
+    SoundNotes notes(bus.rig.world);
+    SceneObject& car = bus.rig.world.create_object("carro");
+    car.node().set_position({0, 0.8f, 20});
+    auto& shell = car.add_component<BoxCollider>();
+    shell.size = {1.8f, 1.4f, 4.2f};
+    shell.refresh();
+    car.add_component<RigidBody>().set_mass(1200);
+    bus.rig.run(0.5);
+    // Set going at once with the drive off, so that is not a knock itself.
+    bus.b.drive->set_enabled(false);
+    bus.b.body->set_velocity({0, 0, speeds[i] / 3.6f});
+    bus.b.drive->set_enabled(true);
+    bus.rig.pedal(0.3f);
+    ASSERT_TRUE(bus.rig.run_until([&] { return bus.b.drive->impact_count() > 0; }, 5));
+    EXPECT_EQ(notes.count("sounds/impact.wav"), 1);
+    EXPECT_GT(bus.b.drive->last_impact_kmh(), 0.3f);
+    EXPECT_LT(bus.b.drive->last_impact_kmh(), speeds[i]);
+    volumes[i] = bus.b.drive->impact_sound->volume;
+    bus.rig.run(0.3);  // one knock for one hit
+    EXPECT_EQ(notes.count("sounds/impact.wav"), 1);
+  }
+  EXPECT_GT(volumes[1], volumes[0]);
 }
 
 TEST(BusDrive, KeysToggleTheParkingBrakeAndMoveTheSelector) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/layout.hpp"
+#include "game/rules/freio_de_porta.hpp"
 #include "game/vehicle/bus_spawn_point.hpp"
 #include "tests/game/vehicle/vehicle_fixture.hpp"
 
@@ -215,6 +217,82 @@ TEST_F(DrivingHud, DoorButtonsOpenAndCloseTheirPart) {
     frames(2);
     EXPECT_FALSE(animator->get_bool(c.parameter));
   }
+}
+
+// The door brake of the bus templates: no door opens above walking pace, by key or
+// button, and an open door holds the bus against the accelerator until it is closed.
+TEST_F(DrivingHud, DoorsStayShutAboveWalkingPaceAndAnOpenDoorHoldsTheBus) {
+  load_track_for_driving();
+  KeyFeed keys;
+  engine.input.set_backend(&keys);
+  auto* drive = bus()->get_component_in_children<motor::BusDrive>();
+  auto* rules = bus()->get_component<FreioDePorta>();
+  ASSERT_NE(drive, nullptr);
+  ASSERT_NE(rules, nullptr);
+  drive->set_parking_brake(false);
+  struct Door {
+    const char* part;
+    const char* parameter;
+    motor::Key key;
+    const char* button;
+  };
+  const Door doors[] = {{"PortaFrente", "AbrirPortaM", motor::Key::Alpha7, "BotaoPortaD"},
+                        {"PortaMeio", "AbrirPortaP", motor::Key::Alpha9, "BotaoPortaM"}};
+  auto is_open = [&](const Door& d) { return part(d.part).get_component<motor::Animator>()->get_bool(d.parameter); };
+  auto tap = [&](motor::Key key) {
+    keys.press(key);
+    frames(1);
+    keys.release(key);
+    frames(1);
+  };
+  auto run_until = [&](auto done, int max_frames) {
+    for (int i = 0; i < max_frames; ++i) {
+      frames(1);
+      if (done()) return true;
+    }
+    return false;
+  };
+
+  engine.input.set_axis("Vertical", 1);
+  ASSERT_TRUE(run_until([&] { return drive->speed_kmh() > 12; }, 60 * 30));
+  for (const Door& d : doors) {
+    SCOPED_TRACE(d.part);
+    tap(d.key);
+    EXPECT_FALSE(is_open(d));
+    EXPECT_FALSE(object(d.button).get_component<motor::Button>()->click());
+    frames(1);
+    EXPECT_FALSE(is_open(d));
+    EXPECT_TRUE(rules->bloqueada(&d == &doors[0] ? 0 : 1));
+  }
+
+  // Stopped, the front door opens; the accelerator then does nothing.
+  engine.input.set_axis("Vertical", -1);
+  ASSERT_TRUE(run_until([&] { return std::abs(drive->speed_kmh()) < 0.5f; }, 60 * 20));
+  engine.input.set_axis("Vertical", 0);
+  frames(10);
+  click("BotaoPortaD");
+  frames(2);
+  ASSERT_TRUE(is_open(doors[0]));
+  engine.input.set_axis("Vertical", 1);
+  frames(120);
+  EXPECT_TRUE(drive->door_brake_on());
+  EXPECT_EQ(drive->throttle(), 0.0f);
+  EXPECT_LT(std::abs(drive->speed_kmh()), 0.5f);
+  // Closed (and its clip played out), the bus pulls away.
+  tap(doors[0].key);
+  EXPECT_FALSE(is_open(doors[0]));
+  frames(180);
+  EXPECT_FALSE(drive->door_brake_on());
+  EXPECT_GT(drive->speed_kmh(), 3);
+
+  // Switched off, the doors are as they always were: they open at any speed.
+  rules->ligado = false;
+  drive->door_brake.enabled = false;
+  ASSERT_TRUE(run_until([&] { return drive->speed_kmh() > 12; }, 60 * 30));
+  tap(doors[0].key);
+  EXPECT_TRUE(is_open(doors[0]));
+  EXPECT_FALSE(drive->door_brake_on());
+  engine.input.set_backend(nullptr);
 }
 
 TEST_F(DrivingHud, DriveButtonsWorkTheParkingBrakeSelectorAndHorn) {

@@ -1,0 +1,64 @@
+#include "game/rules/freio_de_porta.hpp"
+
+#include <cmath>
+
+#include "engine/anim/animator.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/scene/catalog.hpp"
+#include "engine/ui/button.hpp"
+
+namespace busao {
+
+namespace {
+
+/// The door's controller asks for it open.
+bool aberta(const MovingPart& parte) {
+  const motor::Animator* a = parte._animator.get();
+  if (!a) return false;
+  for (const motor::AnimBool& p : a->parameters)
+    if (a->get_bool(p.name)) return true;
+  return false;
+}
+
+}  // namespace
+
+void FreioDePorta::before_first_frame() { after_each_frame(); }
+
+// Decided after the frame, for the next one: the doors read their key in each_frame,
+// whatever order the components run in.
+void FreioDePorta::after_each_frame() {
+  float kmh = 0;
+  if (const motor::RigidBody* body = corpo.get()) kmh = glm::length(body->velocity()) * 3.6f;
+  const bool rapido = ligado && kmh > velocidade_maxima_kmh;
+  MovingPart* partes[2] = {porta_frente.get(), porta_meio.get()};
+  const std::string* botoes[2] = {&botao_porta_frente, &botao_porta_meio};
+  for (int i = 0; i < 2; ++i) {
+    const bool agora = partes[i] && aberta(*partes[i]);
+    if (abertas_[i] && !agora)
+      if (motor::AudioPlayer* chime = sinal_de_fechamento.get()) chime->play();
+    abertas_[i] = agora;
+    aplicar(i, partes[i], *botoes[i], rapido && partes[i] && !agora);
+  }
+}
+
+void FreioDePorta::on_disabled() {
+  MovingPart* partes[2] = {porta_frente.get(), porta_meio.get()};
+  const std::string* botoes[2] = {&botao_porta_frente, &botao_porta_meio};
+  for (int i = 0; i < 2; ++i) aplicar(i, partes[i], *botoes[i], false);
+}
+
+void FreioDePorta::aplicar(int porta, MovingPart* parte, const std::string& botao, bool bloquear) {
+  const bool mudou = bloquear != bloqueadas_[porta];
+  bloqueadas_[porta] = bloquear;
+  // Only what this component switched off is switched back on.
+  if (mudou && parte) parte->set_enabled(!bloquear);
+  // The HUD may be loaded after the bus: while blocked, its button is looked for each frame.
+  if (botao.empty() || !(mudou || bloquear)) return;
+  if (motor::SceneObject* o = world().find(botao))
+    if (auto* button = o->get_component<motor::Button>()) button->interactable = !bloquear;
+}
+
+void register_rules(motor::Catalog& catalog) { catalog.add<FreioDePorta>(); }
+
+}  // namespace busao
