@@ -61,6 +61,7 @@ BOOST_DESCRIBE_STRUCT(AnimState, (), (name, clip, speed))
 
 class Animator : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kAfterEachFrame;
   std::vector<AnimBool> parameters;
   std::vector<AnimState> states;
   std::vector<AnimTransition> transitions;

@@ -13,6 +13,7 @@ class Audio;
 
 class AudioListener : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   /// True when this is the listener the player hears through.
   bool is_active() const;
 

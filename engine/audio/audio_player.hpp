@@ -28,6 +28,7 @@ struct AudioVoice {
 
 class AudioPlayer : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   /// The clip that play() starts.
   Asset<AudioClip> clip;
   float volume = 1;             // gain 0..1 of this player

@@ -1,5 +1,5 @@
 #pragma once
-// The base of every component. Phases are opted into by name (component_type.hpp).
+// The base of every component. Phases are declared per class (component_type.hpp).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -17,6 +17,9 @@ class RoutineScheduler;
 
 class Component {
  public:
+  /// The phases of this class (component_type.hpp); a class that defines one declares its own.
+  static constexpr PhaseSet kPhases = kNoPhases;
+
   Component() = default;
   virtual ~Component();
   Component(const Component&) = delete;

@@ -26,8 +26,9 @@
 // off calls on_disabled on its live components and its active descendants' and
 // ends their routines.
 //
-// A component opts into a phase by defining the member function of that name (see
-// component_type.hpp); one that does not define it is never called for it.
+// A component declares the phases it takes part in (kPhases, see component_type.hpp) and
+// defines a public member function of each one's name; the compiler checks that the two
+// agree. A component is never called for a phase it does not declare.
 #include <cstddef>
 
 namespace motor {

@@ -102,6 +102,7 @@ BOOST_DESCRIBE_STRUCT(EngineSoundSettings, (), (idle_pitch, rated_pitch, idle_vo
 
 class BusDrive : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled | motor::kEachFrame | motor::kEachPhysicsStep;
   DieselEngineSettings engine;
   GearboxSettings gearbox;
   BrakeSettings brakes;

@@ -46,6 +46,7 @@ BOOST_DESCRIBE_STRUCT(DashboardDial, (), (needle, bar, text, full_scale, zero_de
 
 class Dashboard : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame;
   Ref<BusDrive> drive;                       // or found by vehicle_tag
   std::string vehicle_tag = "Player";
   DashboardDial speedometer{{}, {}, {}, 120.0f};  // km/h

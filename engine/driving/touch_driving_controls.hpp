@@ -29,6 +29,7 @@ namespace motor {
 
 class TouchDrivingControls : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnDisabled | motor::kEachFrame;
   Ref<SceneObject> steering_wheel;   // UI element of the wheel
   Ref<SceneObject> accelerator;      // UI element of the accelerator pedal
   Ref<SceneObject> brake_pedal;      // UI element of the brake pedal

@@ -36,6 +36,7 @@ struct ShapeDesc {
 
 class Collider : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   /// A trigger volume: no contact response; reports bodies entering and leaving.
   bool is_trigger = false;
   /// Offset of the shape from its object's origin, in the object's local axes (m).

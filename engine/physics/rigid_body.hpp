@@ -25,6 +25,7 @@ struct BodyRecord;
 
 class RigidBody : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   /// Sleep threshold of a new body: mass-normalised kinetic energy (J/kg).
   static constexpr float kDefaultSleepThreshold = 0.005f;
   /// A threshold this large keeps the body asleep until it is lowered.

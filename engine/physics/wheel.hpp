@@ -30,6 +30,7 @@ struct WheelRecord;
 
 class Wheel : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   float radius = 0.5f;                    // m
   float suspension_rest_length = 0.3f;    // m, connection point to wheel centre with no load
   float max_suspension_travel = 0.3f;     // m, either way from the rest length

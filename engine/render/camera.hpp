@@ -30,6 +30,7 @@ BOOST_DESCRIBE_ENUM(CameraClear, Sky, Color, DepthOnly, Nothing)
 
 class Camera : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   float depth = 0;              ///< drawing order: lower first, later ones on top
   float field_of_view = 60;     ///< vertical, degrees
   float near_clip = 0.3f;       ///< metres

@@ -25,6 +25,7 @@ inline constexpr int kMaxLocalLights = 8;
 
 class Light : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   LightKind kind = LightKind::Directional;
   Color color{1, 1, 1, 1};
   float intensity = 1;

@@ -33,6 +33,7 @@ class MeshHolder : public Component {
 
 class MeshRenderer : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   std::vector<Asset<Material>> materials;
   bool cast_shadows = true;
 

@@ -11,6 +11,7 @@ namespace motor {
 
 class ModelInstance : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation;
   Asset<GltfModel> model;
 
   void on_creation();

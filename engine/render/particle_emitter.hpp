@@ -28,6 +28,7 @@ struct Particle {
 
 class ParticleEmitter : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kOnEnabled | motor::kOnDisabled | motor::kEachFrame;
   SimulationSpace simulation_space = SimulationSpace::World;
   int max_particles = 200;
   float emission_rate = 20;   ///< particles per second

@@ -1,6 +1,14 @@
 #include "engine/scene/catalog.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace motor {
+
+void detail::declaration_error(const std::string& message) {
+  std::fprintf(stderr, "busao: %s\n", message.c_str());
+  std::abort();
+}
 
 const FieldInfo* CatalogEntry::field(std::string_view key) const {
   for (const auto& f : fields)

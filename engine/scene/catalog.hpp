@@ -19,12 +19,15 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/scene/describe.hpp"
 #include "engine/scene/value_io.hpp"
 
 namespace motor {
 
 struct FieldInfo {
   std::string name;
+  /// Set by the component itself (MOTOR_RUN_TIME_STATE): readable, never set by a scene.
+  bool run_time_state = false;
   std::function<void(Component&, const Json&, const LoadContext&)> read;
   std::function<Json(const Component&)> write;
 };
@@ -99,6 +102,39 @@ OperationInfo make_operation(const char* name, Method method) {
   return op;
 }
 
+template <class T>
+concept HasRunTimeState = requires(const T* t) { motor_run_time_state(t); };
+
+/// Whether `pointer` is one of T's run-time state members; counts each match in `matched`.
+template <class T, class Pointer>
+bool is_run_time_state(Pointer pointer, std::size_t& matched) {
+  bool found = false;
+  if constexpr (HasRunTimeState<T>) {
+    std::apply(
+        [&](auto... listed) {
+          auto same = [&](auto one) {
+            if constexpr (std::is_same_v<decltype(one), Pointer>) return one == pointer;
+            else return false;
+          };
+          found = (same(listed) || ...);
+        },
+        motor_run_time_state(static_cast<const T*>(nullptr)));
+  }
+  if (found) ++matched;
+  return found;
+}
+
+template <class T>
+constexpr std::size_t run_time_state_count() {
+  if constexpr (HasRunTimeState<T>)
+    return std::tuple_size_v<decltype(motor_run_time_state(static_cast<const T*>(nullptr)))>;
+  else
+    return 0;
+}
+
+/// A programming error in a component's declaration, found when it is registered.
+[[noreturn]] void declaration_error(const std::string& message);
+
 }  // namespace detail
 
 template <class T>
@@ -107,10 +143,12 @@ void Catalog::add(std::string name) {
   auto entry = std::make_unique<CatalogEntry>();
   entry->type = &component_type_of<T>();
   entry->name = name.empty() ? entry->type->name : std::move(name);
+  std::size_t run_time_matched = 0;
   if constexpr (has_describe_members<T>::value) {
     boost::mp11::mp_for_each<describe_members<T, mod_any_access | mod_inherited>>([&](auto d) {
       FieldInfo f;
       f.name = d.name;
+      f.run_time_state = detail::is_run_time_state<T>(d.pointer, run_time_matched);
       f.read = [](Component& c, const Json& j, const LoadContext& cx) {
         read_value(j, static_cast<T&>(c).*decltype(d)::pointer, cx);
       };
@@ -123,6 +161,8 @@ void Catalog::add(std::string name) {
         entry->operations.push_back(detail::make_operation<T>(d.name, d.pointer));
     });
   }
+  if (run_time_matched != detail::run_time_state_count<T>())
+    detail::declaration_error(entry->name + ": MOTOR_RUN_TIME_STATE names a member that BOOST_DESCRIBE_CLASS does not list");
   by_name_[entry->name] = entry.get();
   by_type_[entry->type->type] = entry.get();
   entries_.push_back(std::move(entry));

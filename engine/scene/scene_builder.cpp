@@ -11,6 +11,10 @@ namespace {
 const std::set<std::string, std::less<>> kObjectKeys = {"id",       "name",     "tag",        "layer",
                                                         "active",   "position", "rotation",   "scale",
                                                         "template", "set",      "components", "children"};
+
+void refuse_run_time_state(const FieldInfo& f, const LoadContext& cx) {
+  if (f.run_time_state) cx.fail("\"" + f.name + "\" is run-time state: the component sets it itself, a scene may not");
+}
 }
 
 SceneBuilder::SceneBuilder(World& world, Catalog& catalog, AssetStore& assets, TemplateLibrary& templates,
@@ -187,6 +191,7 @@ void SceneBuilder::read_components(const Json& list, SceneObject& object, LoadCo
       const FieldInfo* f = entry->field(it.key());
       if (!f) cx.fail("unknown field \"" + it.key() + "\"");
       cx.field = f->name;
+      refuse_run_time_state(*f, cx);
       f->read(c, it.value(), cx);
     }
   }
@@ -215,6 +220,7 @@ void SceneBuilder::apply_overrides(const Json& overrides, SceneObject& object, L
       }
       const FieldInfo* info = entry->field(f.key());
       if (!info) cx.fail("unknown field \"" + f.key() + "\"");
+      refuse_run_time_state(*info, cx);
       info->read(*c, f.value(), cx);
     }
   }

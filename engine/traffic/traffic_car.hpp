@@ -47,6 +47,7 @@ BOOST_DESCRIBE_STRUCT(TrafficCarSettings, (), (drive_torque, reverse_torque, bra
 
 class TrafficCar : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnEnabled | motor::kOnDisabled;
   TrafficCarSettings settings;
   TrafficDrive drive = TrafficDrive::Front;
   std::vector<Ref<Wheel>> front_wheels;  // steer; driven when `drive` is Front or All

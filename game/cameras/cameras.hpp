@@ -38,6 +38,7 @@ namespace busao {
 
 class Cameras : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kBeforeFirstFrame | motor::kEachFrame | motor::kAfterEachFrame;
   /// The error line for an entry without a camera; the entry's index follows it.
   static constexpr const char* kSemCamera = "Não existe nenhuma camera linkada no indice  ";
   static constexpr const char* kMarcadorMira = "posicaoDaCameraParadaRetilinea";

@@ -25,6 +25,7 @@ namespace busao {
 
 class Espelho : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame | motor::kAfterCameraRenders;
   motor::Ref<motor::MeshRenderer> display;  ///< the surface that shows the mirror picture
 
   void each_frame() { renderizar = true; }

@@ -13,6 +13,7 @@ namespace busao {
 
 class Minimapcamera : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kAfterEachFrame;
   motor::Ref<motor::SceneObject> player;  ///< the object the minimap follows
 
   void after_each_frame() { lateUpdate(); }

@@ -16,6 +16,7 @@ namespace busao {
 
 class PostoDeCamera : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kEachFrame;
   motor::Ref<motor::SceneObject> veiculo;  ///< the vehicle watched
   float distanciaMaxima = 60;  ///< metres from the post past which it moves ahead
   float avanco = 35;           ///< metres ahead of the vehicle, along its heading

@@ -29,6 +29,7 @@ class GameController;
 
 class BusStopSystem : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kOnEnabled | motor::kOnDisabled | motor::kBodyEntered | motor::kBodyLeft;
   int passagerx = 0;  ///< figures' world rotation about x (whole degrees)
   int passagery = 0;  ///< about y
   int passagerz = 0;  ///< about z

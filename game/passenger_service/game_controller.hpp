@@ -24,6 +24,7 @@ class BusStopSystem;
 
 class GameController : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kBeforeFirstFrame;
   /// Makes the stop current and offers boarding or alighting on the HUD's button.
   void ManageBusStop(BusStopSystem& busStopSystem);
   /// The stop button: alighting when some on board may leave here, else boarding.

@@ -15,6 +15,7 @@ namespace busao {
 
 class Passenger : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   motor::Ref<motor::Animator> animator;  ///< the figure's own controller, taken before the first frame
 
   /// Walks, with the walking animation.

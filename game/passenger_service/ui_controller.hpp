@@ -20,6 +20,7 @@ class GameController;
 
 class UiController : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kBeforeFirstFrame;
   /// Shows (true) or hides (false) the HUD panel.
   void ManageHud(bool bIsToActive);
   /// Shows or hides the stop button, then labels it: 2 alighting, 1 boarding,

@@ -13,6 +13,7 @@ namespace busao {
 
 class AR : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   motor::Ref<motor::SceneObject> LuzesNormais;  ///< switched by key 5 and LigarLuz
   motor::Ref<motor::SceneObject> Luzalta;       ///< by key 4 and Ligarluz2
 

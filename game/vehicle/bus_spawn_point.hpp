@@ -16,6 +16,7 @@ namespace busao {
 
 class BusSpawnPoint : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation;
   /// The bus asked for on the command line, or -1 for the scene's own `indice`.
   static inline int command_line_bus = -1;
 

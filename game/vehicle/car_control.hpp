@@ -13,6 +13,7 @@ namespace busao {
 
 class CarControl : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kEachPhysicsStep;
   void on_creation();
   void each_physics_step();
 

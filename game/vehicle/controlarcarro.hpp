@@ -18,6 +18,7 @@ namespace busao {
 
 class controlarcarro : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   /// Drive type.
   enum class Tracao : std::int32_t { Dianteira = 0, Trazeira = 1, QuatroRodas = 2 };
   BOOST_DESCRIBE_NESTED_ENUM(Tracao, Dianteira, Trazeira, QuatroRodas)

@@ -13,6 +13,7 @@ namespace busao {
 
 class LIGHTLUZALTA : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   motor::Ref<motor::SceneObject> LuzesNormais;
 
   /// Toggles `LuzesNormais`; the lamp follows at the next frame.

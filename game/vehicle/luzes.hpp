@@ -22,6 +22,7 @@ namespace busao {
 
 class Luzes : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   int Tempo = 50;  ///< blink period of the turn signals (frames)
   motor::Ref<motor::SceneObject> LuzPiscaEsq;
   motor::Ref<motor::SceneObject> LuzPiscaDir;

@@ -25,6 +25,7 @@ class MovingPart : public motor::Component {
   bool estaAberto = false;  ///< the part is open: the only record of its state
 
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   motor::Ref<motor::Animator> _animator;
   motor::Ref<motor::AudioPlayer> _audioSource;
 

@@ -13,6 +13,7 @@ namespace busao {
 
 class radio : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   motor::Ref<motor::SceneObject> LuzesNormais;  ///< switched by key 4 and LigarLuz
   motor::Ref<motor::SceneObject> Luzalta;       ///< by key 1 and Ligarluz2
   motor::Ref<motor::SceneObject> Luzcabine;     ///< by key 2 and Ligarluz3

@@ -18,6 +18,7 @@ inline std::vector<std::string>& journal() {
 
 class Recorder : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation | motor::kOnEnabled | motor::kOnDisabled | motor::kBeforeFirstFrame | motor::kEachFrame | motor::kAfterEachFrame | motor::kEachPhysicsStep;
   std::string label = "r";
 
   void on_creation() { log("creation"); }
@@ -41,6 +42,7 @@ class Recorder : public motor::Component {
 /// Sees only each_frame, so it proves other phases cost it nothing.
 class FrameCounter : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame;
   int frames = 0;
   void each_frame() { ++frames; }
   BOOST_DESCRIBE_CLASS(FrameCounter, (), (frames), (), ())

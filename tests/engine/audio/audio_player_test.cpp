@@ -22,6 +22,7 @@ class SoundButton : public motor::Component {
 /// Plays its player in one frame and writes down, each frame, whether it plays.
 class PlayWatcher : public motor::Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame;
   motor::AudioPlayer* player = nullptr;
   long long start_frame = 1;
   std::vector<std::pair<double, bool>> seen;  // game time, playing

@@ -60,11 +60,13 @@ TEST_F(WorldTest, PhysicsStepsFollowGameTimeAndTheTimeScale) {
   EXPECT_EQ(count(), 4 + motor::kMaxPhysicsSteps) << "a stall is capped";
 }
 
+struct Looker : motor::Component {
+  static constexpr motor::PhaseSet kPhases = motor::kOnCreation;
+  std::string seen;
+  void on_creation() { seen = object().world().find("second") ? "found" : "missing"; }
+};
+
 TEST_F(WorldTest, WholeBatchExistsBeforeAnyOnCreation) {
-  struct Looker : motor::Component {
-    std::string seen;
-    void on_creation() { seen = object().world().find("second") ? "found" : "missing"; }
-  };
   auto& first = detached("first");
   auto& looker = first.add_component<Looker>();
   detached("second");
@@ -132,16 +134,18 @@ TEST_F(WorldTest, ADisabledComponentGetsNoPhases) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"a:enabled"}));
 }
 
+struct Remover : motor::Component {
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame;
+  motor::Ref<SceneObject> target;
+  bool still_there = false;
+  void each_frame() {
+    if (!target) return;
+    target->remove();
+    still_there = object().world().find("victim") == nullptr && target.get() != nullptr;
+  }
+};
+
 TEST_F(WorldTest, RemovalWaitsForTheEndOfTheFrame) {
-  struct Remover : motor::Component {
-    motor::Ref<SceneObject> target;
-    bool still_there = false;
-    void each_frame() {
-      if (!target) return;
-      target->remove();
-      still_there = object().world().find("victim") == nullptr && target.get() != nullptr;
-    }
-  };
   auto& victim = world.create_object("victim");
   auto& child = world.create_object("child", &victim);
   recorder(child, "child");

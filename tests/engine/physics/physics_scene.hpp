@@ -14,6 +14,7 @@ namespace motor::testing {
 /// Writes down every trigger call its object gets, with the other collider's object.
 class TriggerLog : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBodyEntered | motor::kBodyLeft;
   struct Entry {
     bool entered;
     std::string other;
@@ -41,6 +42,7 @@ class TriggerLog : public Component {
 /// Moves its object by `step` (m) in each physics step, as a mover script would.
 class Mover : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kEachPhysicsStep;
   Vec3 step{0, 0, 0};
   void each_physics_step() { node().set_position(node().position() + step); }
 };

@@ -323,6 +323,7 @@ TEST(TriggerVolumes, ReenabledTriggerReportsABodyStillInsideOnce) {
 /// Disables every collider of its object the first time something enters.
 class OneShot : public Component {
  public:
+  static constexpr motor::PhaseSet kPhases = motor::kBodyEntered;
   void body_entered(Collider&) {
     for (auto* c : object().get_components<Collider>()) c->set_enabled(false);
   }

@@ -136,6 +136,7 @@ TEST_F(GlRender, TheSkyIsBlueAboveAndABoxBehindTheCameraIsNotDrawn) {
 
 // Reads its camera's target into a texture right after the camera has drawn.
 struct Capture : Component {
+  static constexpr motor::PhaseSet kPhases = motor::kAfterCameraRenders;
   std::shared_ptr<Texture> into;
   int captures = 0;
   void after_camera_renders() {

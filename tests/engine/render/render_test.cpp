@@ -24,14 +24,17 @@ std::vector<std::string>* g_calls = nullptr;
 
 // Records when its camera has drawn and when the GUI pass reaches it.
 struct CameraWatcher : Component {
+  static constexpr motor::PhaseSet kPhases = motor::kAfterCameraRenders;
   std::string tag;
   void after_camera_renders() { g_calls->push_back("after " + tag); }
 };
 struct GuiWatcher : Component {
+  static constexpr motor::PhaseSet kPhases = motor::kGuiPass;
   void gui_pass() { g_calls->push_back("gui"); }
 };
 // Switches another camera's object off from its own after_camera_renders.
 struct SwitchOff : Component {
+  static constexpr motor::PhaseSet kPhases = motor::kAfterCameraRenders;
   SceneObject* target = nullptr;
   void after_camera_renders() { target->set_active(false); }
 };
@@ -85,14 +88,16 @@ TEST_F(RenderFrame, MainCameraIsTheFlaggedOneElseTheLowestScreenCamera) {
   EXPECT_EQ(Camera::main(engine.world), &b);
 }
 
+struct Clicker : Component {
+  static constexpr motor::PhaseSet kPhases = motor::kGuiPass;
+  int* clicks = nullptr;
+  void gui_pass() {
+    if (world().service<Renderer>()->gui()->button({10, 10, 100, 40}, "Jogar")) ++*clicks;
+  }
+};
+
 TEST_F(RenderFrame, HeadlessGuiButtonReportsOneClickWhenDownAndUpFallInside) {
   int clicks = 0;
-  struct Clicker : Component {
-    int* clicks = nullptr;
-    void gui_pass() {
-      if (world().service<Renderer>()->gui()->button({10, 10, 100, 40}, "Jogar")) ++*clicks;
-    }
-  };
   engine.world.create_object("menu").add_component<Clicker>().clicks = &clicks;
   engine.input.pointer({PointerEvent::Kind::Down, 0, {50, 30}});
   engine.world.run_frame(1.0 / 60);  // Input clears its events at the start of each frame

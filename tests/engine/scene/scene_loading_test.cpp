@@ -31,9 +31,11 @@ class FieldBag : public motor::Component {
   motor::TemplateRef prefab;
   motor::Bindings on_click;
   Limits limits;
+  int frames_seen = 0;  // kept by the component itself
   BOOST_DESCRIBE_CLASS(FieldBag, (), (count, speed, on, text, mode, offset, tint, numbers, target, recorder, stops,
-                                      prefab, on_click, limits),
+                                      prefab, on_click, limits, frames_seen),
                        (), ())
+  MOTOR_RUN_TIME_STATE(FieldBag, frames_seen)
 };
 
 namespace {
@@ -142,6 +144,8 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
       {"unknown object key", R"({ "objects": [ { "id": "a", "postion": [0, 0, 0] } ] })", {"unknown key \"postion\""}},
       {"layer out of range", R"({ "objects": [ { "id": "a", "layer": 40 } ] })", {"field layer", "0..31"}},
       {"no objects list", R"({ "objetos": [] })", {"unknown key \"objetos\""}},
+      {"run-time state", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "frames_seen": 3 } ] } ] })",
+       {"component FieldBag", "field frames_seen", "\"frames_seen\" is run-time state"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,6 +155,18 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
     EXPECT_EQ(engine.world.object_count(), 0u) << "nothing of the half-read scene stays";
   }
   EXPECT_TRUE(journal().empty()) << "no component of a refused scene ran a phase";
+}
+
+TEST_F(SceneLoading, RunTimeStateIsReadableButNotAField) {
+  const motor::CatalogEntry* entry = engine.catalog.find("FieldBag");
+  ASSERT_NE(entry, nullptr);
+  FieldBag bag;
+  bag.frames_seen = 12;
+  const motor::FieldInfo* state = entry->field("frames_seen");
+  ASSERT_NE(state, nullptr) << "samples and the trace still find it";
+  EXPECT_TRUE(state->run_time_state);
+  EXPECT_EQ(state->write(bag), 12);
+  EXPECT_FALSE(entry->field("count")->run_time_state);
 }
 
 TEST_F(SceneLoading, BindingsByTagReachAnObjectThatAppearsLater) {
