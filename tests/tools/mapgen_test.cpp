@@ -16,7 +16,7 @@
 #include "app/engine.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/wheel.hpp"
-#include "game/passenger_service/game_controller.hpp"
+#include "game/passenger_service/bus_stop_system.hpp"
 #include "tests/support/temp_assets.hpp"
 
 namespace busao::testing {
@@ -30,13 +30,13 @@ std::string bytes(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Run {
+struct RunResult {
   int status;
   std::string err;
 };
 
 /// Runs the generator with `args`, its error output kept.
-Run make_maps(const std::string& args, const fs::path& err_file) {
+RunResult make_maps(const std::string& args, const fs::path& err_file) {
   const std::string command = std::string(BUSAO_MAKE_MAPS) + " " + args + " > /dev/null 2> " + err_file.string();
   const int status = std::system(command.c_str());
   return {status, bytes(err_file)};
@@ -52,7 +52,7 @@ std::size_t files_under(const fs::path& dir) {
 
 TEST(MapGenerator, WritesTheCheckedInFiles) {
   TempAssets out;
-  const Run run = make_maps("--in " + std::string(BUSAO_SOURCE_ASSETS) + " --out " + (out.root() / "gen").string(),
+  const RunResult run = make_maps("--in " + std::string(BUSAO_SOURCE_ASSETS) + " --out " + (out.root() / "gen").string(),
                             out.root() / "err.txt");
   ASSERT_EQ(run.status, 0) << run.err;
   int compared = 0;
@@ -102,7 +102,7 @@ TEST(MapGenerator, ABadDescriptionStopsWithOneMessageNamingTheFieldAndWritesNoth
       {"a misspelt key", [](Json& j) { j["checkpoint"] = 10; }, "\"checkpoint\""},
       {"a way point that turns the road back", [](Json& j) {
          j["rota"] = Json::parse(R"([{ "cidade": "a" }, { "lat": -27.2, "lon": -52.5 }, { "cidade": "b" }])");
-       }, "\"rota[1]\""},
+       }, "\"rota[2]\": the road from rota[1]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,7 +111,7 @@ TEST(MapGenerator, ABadDescriptionStopsWithOneMessageNamingTheFieldAndWritesNoth
     c.spoil(j);
     dir.write("maps/teste.json", j.dump(1));
     const fs::path file = dir.root() / "maps/teste.json";
-    const Run run = make_maps("--map " + file.string() + " --out " + (dir.root() / "out").string(), dir.root() / "err.txt");
+    const RunResult run = make_maps("--map " + file.string() + " --out " + (dir.root() / "out").string(), dir.root() / "err.txt");
     if (!c.field) {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_GT(files_under(dir.root() / "out"), 20u);
@@ -133,7 +133,7 @@ class MapScenes : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 50.0;
   static void SetUpTestSuite() {
     scenes_ = new TempAssets();
-    const Run run = make_maps("--in " + std::string(BUSAO_SOURCE_ASSETS) + " --out " + (scenes_->root() / "gen").string() +
+    const RunResult run = make_maps("--in " + std::string(BUSAO_SOURCE_ASSETS) + " --out " + (scenes_->root() / "gen").string() +
                                   " --sem-mundo",
                               scenes_->root() / "err.txt");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -171,9 +171,8 @@ TEST_F(MapScenes, EachMapHoldsItsStopsCheckpointsAndABusStandingOnTheRoad) {
   for (int n = 0; n < 6; ++n) {
     SCOPED_TRACE("mapa_" + std::to_string(n));
     ASSERT_NO_THROW(load(n));
-    auto* controller = engine.world.find("GameController");
-    ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(static_cast<int>(controller->get_component<GameController>()->arrayGo_busStops.size()), stops[n]);
+    ASSERT_NE(engine.world.find("GameController"), nullptr);
+    EXPECT_EQ(static_cast<int>(engine.world.find_components<BusStopSystem>().size()), stops[n]);
     for (int k = 1; k <= 10; ++k) EXPECT_NE(engine.world.find("Checkpoint " + std::to_string(k)), nullptr) << k;
     ASSERT_NE(bus(), nullptr);
     frames(100);

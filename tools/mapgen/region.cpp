@@ -304,7 +304,8 @@ class RegionBuilder {
                                                                  -0.98 * length(pts[i].p - pts[i - 1].p) *
                                                                      length(pts[i - 1].p - pts[i - 2].p)))
         throw DescriptionError(d_.file, "rota[" + std::to_string(pts[i].origin) + "]",
-                               "this point lies inside the straight road of a town: move it further away");
+                               "the road from rota[" + std::to_string(pts[i - 1].origin) +
+                                   "] to this point doubles back on the straight road through a town: move a point");
     out_.road = sample_route(d_, pts);
     for (const auto& st : d_.stops) towns_[static_cast<std::size_t>(st.town)].stops_along.push_back(st.along_m);
     for (auto& t : towns_) {
@@ -343,7 +344,7 @@ class RegionBuilder {
     }
     for (auto& r : out_.road)
       for (const auto& t : towns_) {
-        const double w = 1 - smoothstep(t.half_along + 60, t.half_along + 300, std::abs(r.s - t.centre_s));
+        const double w = 1 - smoothstep(t.half_along + 60, t.half_along + 520, std::abs(r.s - t.centre_s));
         r.h = r.h + (t.h - r.h) * w;
       }
     if (river_.present) {

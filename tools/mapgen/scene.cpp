@@ -238,8 +238,8 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
       stop_refs.push_back(ref(id));
       const std::string label_id = "mensagem_texto_" + std::to_string(i);
       Json text = object(label_id, "Mensagem " + label);
-      text["components"] = Json::array({ui_rect({0.5, 1}, {0.5, 1}, {0, -40}, {720, 56}),
-                                        Json{{"type", "Label"}, {"text", label}, {"font_size", 40}, {"color", Json::array({1, 1, 1, 1})}}});
+      text["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 250}, {900, 56}),
+                                        Json{{"type", "Label"}, {"text", label}, {"font_size", 44}, {"color", Json::array({1, 0.95, 0.55, 1})}}});
       canvas_children.push_back(text);
       if (world) {
         Json m = object("mensagem_" + std::to_string(i), "Mensagem " + label);
@@ -310,7 +310,7 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
       if (start_town) continue;
       const std::string image_id = "imagem_placa_" + t.id;
       Json image = object(image_id, "Bem-vindo a " + t.name);
-      image["components"] = Json::array({ui_rect({0.5, 1}, {0.5, 1}, {0, -110}, {512, 160}),
+      image["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 80}, {512, 160}),
                                          Json{{"type", "Image"}, {"texture", asset("textures/maps/placa_" + t.id + ".png")}}});
       canvas_children.push_back(image);
       Json trigger = object("entrada_" + t.id, "Entrada " + t.name);
