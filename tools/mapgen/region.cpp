@@ -251,7 +251,6 @@ class RegionBuilder {
     towns();
     scenery();
     water();
-    centre_line_file();
     return std::move(out_);
   }
 
@@ -898,7 +897,7 @@ class RegionBuilder {
     }
   }
 
-  // ---------------------------------------------------------------- water and the centre line
+  // ---------------------------------------------------------------- water
 
   void water() {
     if (!river_.present) return;
@@ -924,27 +923,6 @@ class RegionBuilder {
     pm.shadows = false;
     files_[pm.model] = to_glb(m, pm.name, {false, false});
     out_.water.push_back(pm);
-  }
-
-  /// The road's centre line, every 20 m, for putting a bus back on the road.
-  void centre_line_file() {
-    nlohmann::ordered_json doc;
-    doc["regiao"] = d_.region;
-    doc["passo_m"] = 20;
-    auto line = [&](const std::vector<RoadSample>& road) {
-      nlohmann::ordered_json pts = nlohmann::ordered_json::array();
-      for (std::size_t i = 0; i < road.size(); i += 5)
-        pts.push_back({std::round(road[i].p.x * 100) / 100, std::round(road[i].h * 100) / 100, std::round(road[i].p.z * 100) / 100});
-      if ((road.size() - 1) % 5)
-        pts.push_back({std::round(road.back().p.x * 100) / 100, std::round(road.back().h * 100) / 100,
-                       std::round(road.back().p.z * 100) / 100});
-      return pts;
-    };
-    nlohmann::ordered_json roads = nlohmann::ordered_json::array();
-    roads.push_back(line(out_.road));
-    for (const auto& r : out_.other_roads) roads.push_back(line(r));
-    doc["estradas"] = roads;
-    files_["maps/rotas/" + d_.region + ".json"] = doc.dump(1) + "\n";
   }
 
   const Description& d_;

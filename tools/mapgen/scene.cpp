@@ -211,9 +211,24 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     map_children.push_back(group("bordas", "Bordas", walls));
     map_children.push_back(group("sons", "Sons", sounds));
     objects.push_back(group("mapa", "Mapa " + d.name, map_children));
-    // Where the road's centre line (maps/rotas/<region>.json) is measured from.
+    // The roads' centre lines, every 20 m in driving order, for putting a bus back on
+    // the road; in the objects' local space, so they move with the world at a shift.
     Json route = object("rota", "Rota");
-    route["components"] = Json::array();
+    if (world) {
+      Json lines = Json::array();
+      auto line = [&](const std::vector<RoadSample>& road, const std::string& id, bool backwards) {
+        Json pts = Json::array();
+        for (std::size_t i = 0; i < road.size(); i += 5) pts.push_back(v3(at(road[i].p, road[i].h)));
+        if ((road.size() - 1) % 5) pts.push_back(v3(at(road.back().p, road.back().h)));
+        if (backwards) std::reverse(pts.begin(), pts.end());
+        Json o = object(id, "Estrada");
+        o["components"] = Json::array({Json{{"type", "PontosDaEstrada"}, {"pontos", pts}}});
+        lines.push_back(o);
+      };
+      line(region.road, "rota_principal", rev);
+      for (std::size_t i = 0; i < region.other_roads.size(); ++i) line(region.other_roads[i], "rota_" + std::to_string(i + 1), rev);
+      route["children"] = lines;
+    }
     objects.push_back(route);
 
     // Stops, in the order the bus meets them.
@@ -330,12 +345,6 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     canvas["components"] = Json::array({Json{{"type", "Canvas"}, {"reference_resolution", Json::array({1280, 720})}, {"match", 0.5}, {"sort_order", 2}}});
     canvas["children"] = canvas_children;
     objects.push_back(canvas);
-
-    if (world) {
-      Json fo = object("origem_flutuante", "FloatingOrigin");
-      fo["components"] = Json::array({Json{{"type", "FloatingOrigin"}, {"threshold", 100}, {"physicsThreshold", 1000}, {"defaultSleepThreshold", 0.14}}});
-      objects.push_back(fo);
-    }
 
     Json doc;
     doc["name"] = ms.scene;
