@@ -89,9 +89,15 @@ void FrameOfMap0DrivingThroughTown(benchmark::State& state) {
   engine.scenes.load_now((scenes_dir() / "scenes/mapa_0.json").string());
   engine.input.set_axis("Vertical", 0.6f);
   for (int i = 0; i < 120; ++i) engine.world.run_frame(1.0 / 60);  // under way, among the blocks
+  // Argument 1 switches the bus's cameras off: the map's own cost, without the mirrors
+  // and the minimap that read their pictures back every frame.
+  if (state.range(0))
+    for (motor::SceneObject* o : engine.world.objects())
+      if (o->name() == "Cameras") o->set_active(false);
   for (auto _ : state) engine.world.run_frame(1.0 / 60);
+  state.SetLabel(state.range(0) ? "bus cameras off" : "whole frame");
 }
-BENCHMARK(FrameOfMap0DrivingThroughTown)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(FrameOfMap0DrivingThroughTown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 
