@@ -42,7 +42,6 @@ std::string fmt_index(int i) { return std::to_string(i); }
 const char* kMatTerrainGreen = "materials/maps/terreno_verde.json";
 const char* kMatTerrainDry = "materials/maps/terreno_seco.json";
 const char* kMatRoad = "materials/maps/estrada.json";
-const char* kMatGravel = "materials/maps/cascalho.json";
 const char* kMatStreet = "materials/maps/rua.json";
 const char* kMatSidewalk = "materials/maps/calcada.json";
 const char* kMatLawn = "materials/maps/gramado.json";
@@ -515,7 +514,7 @@ class RegionBuilder {
       for (std::size_t first = 0; first + 1 < road.size(); first += per) {
         const std::size_t last = std::min(road.size() - 1, first + per);
         const V2 centre = road[(first + last) / 2].p;
-        MeshBuilder m(2);
+        MeshBuilder m;
         for (std::size_t i = first; i < last; ++i) {
           const RoadSample &a = road[i], &b = road[i + 1];
           auto edge = [&](const RoadSample& r, double off, double dy) {
@@ -526,16 +525,18 @@ class RegionBuilder {
           // Seen from above, bottom-left is the left edge at a, top-left the left edge at b.
           m.quad(0, edge(a, -kRoadHalf, 0), edge(b, -kRoadHalf, 0), edge(b, kRoadHalf, 0), edge(a, kRoadHalf, 0), {}, 0, -vb,
                  1, -va);
-          m.quad(1, edge(a, -kRoadHalf - kSkirt, -0.55), edge(b, -kRoadHalf - kSkirt, -0.55), edge(b, -kRoadHalf, 0),
-                 edge(a, -kRoadHalf, 0), {}, 0, -vb * 4, 0.3, -va * 4);
-          m.quad(1, edge(a, kRoadHalf, 0), edge(b, kRoadHalf, 0), edge(b, kRoadHalf + kSkirt, -0.55),
-                 edge(a, kRoadHalf + kSkirt, -0.55), {}, 0, -vb * 4, 0.3, -va * 4);
+          // The slopes down to the ground take the outermost strip of the shoulder's
+          // texture, so the whole piece draws with one material.
+          m.quad(0, edge(a, -kRoadHalf - kSkirt, -0.55), edge(b, -kRoadHalf - kSkirt, -0.55), edge(b, -kRoadHalf, 0),
+                 edge(a, -kRoadHalf, 0), {}, 0.0, -vb, 0.02, -va);
+          m.quad(0, edge(a, kRoadHalf, 0), edge(b, kRoadHalf, 0), edge(b, kRoadHalf + kSkirt, -0.55),
+                 edge(a, kRoadHalf + kSkirt, -0.55), {}, 0.98, -vb, 1.0, -va);
         }
         PlacedModel pm;
         pm.id = prefix + fmt_index(piece);
         pm.name = "Estrada " + fmt_index(piece);
         pm.model = glb_path(d_.region, pm.id);
-        pm.materials = {kMatRoad, kMatGravel};
+        pm.materials = {kMatRoad};
         pm.position = at(centre, 0);
         pm.collider = true;
         pm.shadows = false;
@@ -625,6 +626,7 @@ class RegionBuilder {
         Block block;
         block.id = "quadra_" + t.town->id + "_" + fmt_index(ja + J) + "_" + fmt_index(kc + K);
         const double ia0 = a0 + s + 0.5, ia1 = a1 - s - 0.5, ic0 = c0 + s + 0.5, ic1 = c1 - s - 0.5;
+        block.centre = at(t.world((a0 + a1) / 2, (c0 + c1) / 2), 0);
         const double dist = std::max(std::abs((a0 + a1) / 2) / (t.half_along + 1), std::abs((c0 + c1) / 2) / (t.half_across + 1));
         const int tallest = std::max(1, static_cast<int>(std::lround(t.town->max_floors * (1.15 - dist))));
         struct Side {

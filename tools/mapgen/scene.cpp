@@ -19,8 +19,8 @@ double r3(double v) {
 }
 Json v3(double x, double y, double z) { return Json::array({r3(x), r3(y), r3(z)}); }
 Json v3(V3 p) { return v3(p.x, p.y, p.z); }
-Json ref(const std::string& id) { return Json{{"ref", id}}; }
-Json ref(const std::string& id, const char* component) { return Json{{"ref", id}, {"component", component}}; }
+Json link(const std::string& id) { return Json{{"ref", id}}; }
+Json link(const std::string& id, const char* component) { return Json{{"ref", id}, {"component", component}}; }
 Json asset(const std::string& path) { return Json{{"asset", path}}; }
 
 Json object(const std::string& id, const std::string& name) { return Json{{"id", id}, {"name", name}}; }
@@ -90,20 +90,28 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
   Json scenery_refs = Json::array();
   for (const auto& m : region.scenery) {
     scenery.push_back(model_object(m));
-    scenery_refs.push_back(ref(m.id));
+    scenery_refs.push_back(link(m.id));
   }
   for (const auto& m : region.water) water.push_back(model_object(m));
 
   Json towns = Json::array(), night_lights = Json::array(), building_lights = Json::array();
+  Json town_refs = Json::array();  // blocks and streets, switched off far from the bus
   for (const auto& t : region.towns) {
     Json children = Json::array();
     children.push_back(model_object(t.streets));
+    town_refs.push_back(link(t.streets.id));
     Json glow = model_object(t.glow);
     children.push_back(glow);
-    building_lights.push_back(ref(t.glow.id));
+    building_lights.push_back(link(t.glow.id));
     Json blocks = Json::array();
     for (const auto& b : t.blocks) {
-      Json block = object(b.id, "Quadra");
+      // The merged block's vertices are in world space and it draws them with its own
+      // pose on top, so it stands at the origin; the group above it stands at the
+      // block's centre, where the culling measures the distance from.
+      Json holder = object(b.id + "_grupo", "Quadra");
+      holder["position"] = v3(b.centre);
+      Json block = object(b.id, "QuadraUnida");
+      block["position"] = v3(b.centre * -1.0);
       block["components"] = Json::array({Json{{"type", "MeshHolder"}},
                                          Json{{"type", "MeshRenderer"}, {"materials", Json::array({asset("materials/maps/fachada.json")})}},
                                          Json{{"type", "MeshCollider"}}});
@@ -119,7 +127,9 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
         parts.push_back(p);
       }
       block["children"] = parts;
-      blocks.push_back(block);
+      holder["children"] = Json::array({block});
+      blocks.push_back(holder);
+      town_refs.push_back(link(holder["id"].get<std::string>()));
     }
     children.push_back(group("quadras_" + t.id, "Quadras", blocks));
     Json lamps = Json::array();
@@ -130,7 +140,7 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
       l["components"] = Json::array({Json{{"type", "Light"}, {"kind", "Point"}, {"color", Json::array({1, 0.83, 0.58, 1})},
                                           {"intensity", 1.6}, {"range", 22}}});
       lamps.push_back(l);
-      night_lights.push_back(ref(id, "Light"));
+      night_lights.push_back(link(id, "Light"));
     }
     children.push_back(group("postes_" + t.id, "Postes", lamps));
     children.push_back(ambient("som_" + t.id, "SomCidade", at(t.centre, t.height + 4), "sounds/maps/cidade.wav", 0.5, 40, 380));
@@ -202,10 +212,21 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     Json map_children = Json::array();
     map_children.push_back(group("terreno", "Terreno", terrain));
     map_children.push_back(group("estradas", "Estradas", roads));
-    map_children.push_back(group("cidades", "Cidades", towns));
-    Json scenery_group = group("cenario", "Cenario", scenery);
+    Json towns_group = group("cidades", "Cidades", towns);
     if (world)
-      scenery_group["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", scenery_refs}, {"DistanciaMaxima", 900}}});
+      towns_group["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", town_refs}, {"DistanciaMaxima", 1600}}});
+    map_children.push_back(towns_group);
+    Json scenery_group = group("cenario", "Cenario", scenery);
+    if (world) {
+      // The scenery chunks, the checkpoints' markers and the town signs.
+      Json culled = scenery_refs;
+      for (int k = 1; k <= d.checkpoints; ++k) culled.push_back(link("checkpoint_" + std::to_string(k) + "_marco"));
+      for (const auto& t : region.towns) {
+        const double s = rev ? t.entrance_front_m : t.entrance_back_m;
+        if (s >= 0 && s <= region.length()) culled.push_back(link("placa_" + t.id));
+      }
+      scenery_group["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", culled}, {"DistanciaMaxima", 900}}});
+    }
     map_children.push_back(scenery_group);
     if (!water.empty()) map_children.push_back(group("agua", "Agua", water));
     map_children.push_back(group("bordas", "Bordas", walls));
@@ -250,7 +271,7 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
       o["rotation"] = v3(0, p.yaw_deg < 0 ? p.yaw_deg + 360 : p.yaw_deg, 0);
       o["set"] = {{"BusStopSystem", {{"enum_city", st->enum_city}, {"i_numeroMinimoDePassageiros", 3}, {"i_numeroMaximoDePassageiros", 8}}}};
       stop_objects.push_back(o);
-      stop_refs.push_back(ref(id));
+      stop_refs.push_back(link(id));
       const std::string label_id = "mensagem_texto_" + std::to_string(i);
       Json text = object(label_id, "Mensagem " + label);
       text["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 250}, {900, 56}),
@@ -259,7 +280,7 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
       if (world) {
         Json m = object("mensagem_" + std::to_string(i), "Mensagem " + label);
         m["position"] = v3(p.position + V3{0, 1.5, 0});
-        m["components"] = Json::array({Json{{"type", "Mensagem"}, {"Texto", ref(label_id, "Label")}, {"distancia", 20}}});
+        m["components"] = Json::array({Json{{"type", "Mensagem"}, {"Texto", link(label_id, "Label")}, {"distancia", 20}}});
         messages.push_back(m);
       }
     }
@@ -335,7 +356,7 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
                                            Json{{"type", "AudioPlayer"}, {"clip", asset("sounds/chime.wav")}, {"spatial", false}}});
       if (world)
         trigger["components"].push_back(Json{{"type", "Imagem"}, {"TempoDaImagem", 3}, {"AudioImagem", asset("sounds/chime.wav")},
-                                             {"_Imagem", ref(image_id, "Image")}});
+                                             {"_Imagem", link(image_id, "Image")}});
       entrances.push_back(trigger);
     }
     objects.push_back(group("entradas", "Entradas", entrances));

@@ -126,17 +126,6 @@ std::string ground_png(bool dry) {
   return png(img);
 }
 
-std::string gravel_png() {
-  const int W = 64, H = 64;
-  Image img(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      const double g = grain(x, y, W, 801) + 0.5 * tiled_noise(x, y, W, 1, 802);
-      img.set(x, y, shade(Rgba{0.55, 0.5, 0.44}, 0.8 + 0.25 * g));
-    }
-  return png(img);
-}
-
 /// Sidewalk: 2 m square, concrete slabs of 1 m with their joints.
 std::string sidewalk_png() {
   const int W = 128, H = 128;
@@ -476,7 +465,6 @@ void build_textures(OutputFiles& files) {
   files["textures/maps/rua.png"] = street_png();
   files["textures/maps/grama.png"] = ground_png(false);
   files["textures/maps/terra.png"] = ground_png(true);
-  files["textures/maps/cascalho.png"] = gravel_png();
   files["textures/maps/calcada.png"] = sidewalk_png();
   files["textures/maps/gramado.png"] = lawn_png();
   files["textures/maps/fachada.png"] = facade_png();
@@ -484,7 +472,6 @@ void build_textures(OutputFiles& files) {
   files["materials/maps/terreno_verde.json"] = material("textures/maps/grama.png", {1, 1, 1, 1}, 0);
   files["materials/maps/terreno_seco.json"] = material("textures/maps/terra.png", {1, 1, 1, 1}, 0);
   files["materials/maps/estrada.json"] = material("textures/maps/estrada.png", {1, 1, 1, 1}, 0.12);
-  files["materials/maps/cascalho.json"] = material("textures/maps/cascalho.png", {1, 1, 1, 1}, 0);
   files["materials/maps/rua.json"] = material("textures/maps/rua.png", {1, 1, 1, 1}, 0.1);
   files["materials/maps/calcada.json"] = material("textures/maps/calcada.png", {1, 1, 1, 1}, 0);
   files["materials/maps/gramado.json"] = material("textures/maps/gramado.png", {1, 1, 1, 1}, 0);
