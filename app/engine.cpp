@@ -9,6 +9,7 @@
 #include "engine/ui/layout.hpp"
 #include "engine/render/headless_backend.hpp"
 #include "engine/render/render_components.hpp"
+#include "engine/scene/value_io.hpp"
 
 namespace busao {
 
@@ -57,6 +58,14 @@ Engine::Engine(std::filesystem::path asset_root)
     const auto relative = std::filesystem::relative(file, assets.root()).generic_string();
     const auto mesh = assets.load<motor::Mesh>(relative);
     return std::make_shared<motor::TriangleMesh>(motor::TriangleMesh{mesh->positions, mesh->indices});
+  });
+  // A scene's "sky" setting: the sky's colours and the fog; a scene without one keeps the defaults.
+  scenes.add_settings_reader("sky", [this](const motor::Json& j, const motor::LoadContext& cx) {
+    motor::SkySettings sky;
+    motor::read_value(j, sky, cx);
+    renderer.settings().sky_color = sky.sky_color;
+    renderer.settings().horizon_color = sky.horizon_color;
+    renderer.settings().fog = sky.fog;
   });
   renderer.set_gui(&headless_gui);
   world.add_system(&renderer);

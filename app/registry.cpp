@@ -9,6 +9,8 @@
 #include "game/cameras/camera_system.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/vehicle/vehicle.hpp"
+#include "game/world/world.hpp"
+#include "game/scene_utils/scene_utils.hpp"
 
 namespace busao {
 
@@ -24,6 +26,8 @@ void register_components(motor::Catalog& catalog) {
   register_cameras(catalog);
   register_vehicle(catalog);
   register_vehicle_drivers(catalog);
+  register_world(catalog);
+  register_scene_utils(catalog);
 }
 
 }  // namespace busao

@@ -910,6 +910,10 @@ Json write_template(const Bus& bus) {
   drive["engine_sound"] = Json{{"ref", "som_motor"}, {"component", "AudioPlayer"}};
   drive["horn_sound"] = Json{{"ref", "buzina"}, {"component", "AudioPlayer"}};
   components.push_back(drive);
+  // The world keeps its origin under the bus, and a bus that has fallen through the
+  // ground or lies on its side goes back on the road (game/world).
+  components.push_back(Json{{"type", "FloatingOrigin"}});
+  components.push_back(Json{{"type", "Recuperacao"}});
 
   Json root{{"id", "onibus"},
             {"name", "Onibus"},

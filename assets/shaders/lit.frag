@@ -21,6 +21,7 @@ uniform float u_reflection;     // reflection intensity x smoothness
 uniform vec3 u_camera_position;
 uniform vec3 u_fog;             // start, end, on
 uniform vec3 u_fog_color;
+uniform float u_sky_light;     // 0 night .. 1 day, as the sky is drawn
 
 #define MAX_PIXEL_LIGHTS 4
 uniform int u_plight_count;
@@ -48,7 +49,8 @@ void main() {
   vec4 albedo = texture(u_main_texture, v_uv) * u_color * v_color;
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
-  vec3 light = u_ambient + v_vertex_light;
+  // A faint blue moonlight once the sky has gone dark, so that a night is dark, not void.
+  vec3 light = u_ambient + v_vertex_light + vec3(0.035, 0.045, 0.08) * clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0);
   light += u_sun_color * max(dot(n, -u_sun_direction), 0.0) * shadow_factor(n);
   for (int i = 0; i < MAX_PIXEL_LIGHTS; ++i) {
     if (i >= u_plight_count) break;
@@ -69,7 +71,8 @@ void main() {
   color += sky * u_reflection * fresnel;
   if (u_fog.z > 0.5) {
     float d = length(v_world_position - u_camera_position);
-    color = mix(color, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0));
+    // The fog darkens with the sky, so that far land meets the horizon at any hour.
+    color = mix(color, max(u_fog_color * u_sky_light, vec3(0.035, 0.05, 0.09) * clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0)), clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0));
   }
   frag_color = vec4(color, albedo.a);
 }

@@ -258,6 +258,46 @@ void PhysicsWorld::physics_step(World&, double dt) {
   m.update_overlaps();
 }
 
+void PhysicsWorld::shift_origin(Vec3 offset) {
+  Impl& m = *impl_;
+  const btVector3 d = to_bt(offset);
+  for (auto& [serial, body] : m.bodies) {
+    btRigidBody& rb = *body->rb;
+    const Node& node = body->component->node();
+    // The object already stands at its new place: the body takes exactly that
+    // position (so the next step sees no move by game code) and keeps its turn.
+    btTransform t = rb.getWorldTransform();
+    t.setOrigin(to_bt(node.position()));
+    rb.setWorldTransform(t);
+    btTransform interpolated = rb.getInterpolationWorldTransform();
+    interpolated.setOrigin(interpolated.getOrigin() - d);
+    rb.setInterpolationWorldTransform(interpolated);
+    body->written = t;
+    body->node_position = node.position();
+    body->node_rotation = node.rotation();
+    if (body->in_world) m.world.updateSingleAabb(&rb);
+    if (!body->vehicle) continue;
+    btRaycastVehicle& vehicle = *body->vehicle->vehicle;
+    for (WheelRecord* rec : body->wheels) {
+      btWheelInfo& info = vehicle.getWheelInfo(rec->index);
+      // What the last ray found moves with the ground; the hard point with the body.
+      const bool contact = info.m_raycastInfo.m_isInContact;
+      info.m_raycastInfo.m_contactPointWS -= d;
+      vehicle.updateWheelTransform(rec->index, false);
+      info.m_raycastInfo.m_isInContact = contact;
+      Wheel::State& s = rec->wheel->state_;
+      s.ground_point -= offset;
+      s.position -= offset;
+    }
+  }
+  for (auto& [serial, rec] : m.colliders) {
+    if (rec->place != ColliderRecord::Place::Solo) continue;
+    rec->pose = collider_world_pose(*rec->collider);
+    rec->object->setWorldTransform(rec->pose);
+    m.world.updateSingleAabb(rec->object.get());
+  }
+}
+
 Vec3 PhysicsWorld::gravity() const { return from_bt(impl_->world.getGravity()); }
 
 void PhysicsWorld::set_gravity(Vec3 g) {

@@ -70,6 +70,14 @@ class PhysicsWorld : public System {
   bool ray_cast(Vec3 origin, Vec3 direction, float max_distance, LineHit* hit = nullptr,
                 LineTestOptions options = {});
 
+  /// The world's origin moved by `offset`: every scene object has just been moved by
+  /// −offset (the caller does that first), and the physics side follows without a
+  /// jolt. Bodies keep their velocities and stay asleep or awake as they were, static
+  /// colliders and trigger volumes move with their objects, and vehicle wheels keep
+  /// their ground contact, suspension and spin, so nothing changes for the next step
+  /// but the coordinates.
+  void shift_origin(Vec3 offset);
+
   /// Colliders that overlap `trigger` now (as last reported), in report order.
   std::vector<Collider*> overlaps(const Collider& trigger) const;
   std::size_t body_count() const;

@@ -25,6 +25,7 @@ struct Particle {
   float size = 0.5f;       ///< metres across
   Color color{1, 1, 1, 1};
 };
+BOOST_DESCRIBE_STRUCT(Particle, (), (position, velocity, age, lifetime, size, color))
 
 class ParticleEmitter : public Component {
  public:

@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include <boost/describe.hpp>
+
 #include "engine/core/world.hpp"
 #include "engine/math/math.hpp"
 #include "engine/render/texture.hpp"
@@ -40,6 +42,7 @@ struct Fog {
   float start = 150;  ///< metres from the camera where fog begins
   float end = 900;    ///< metres where it is complete
 };
+BOOST_DESCRIBE_STRUCT(Fog, (), (enabled, color, start, end))
 
 /// The scene's render settings that lighting reads.
 struct RenderSettings {
@@ -51,6 +54,15 @@ struct RenderSettings {
   Color horizon_color{0.78f, 0.85f, 0.92f, 1};
   Fog fog;
 };
+
+/// What a scene file's "sky" setting gives: the sky's colours and the fog, which
+/// looks right when its colour is the horizon's (the sky and the fog then meet).
+struct SkySettings {
+  Color sky_color = RenderSettings{}.sky_color;
+  Color horizon_color = RenderSettings{}.horizon_color;
+  Fog fog;
+};
+BOOST_DESCRIBE_STRUCT(SkySettings, (), (sky_color, horizon_color, fog))
 
 /// One entry of the ordered list of quality levels.
 struct QualityLevel {

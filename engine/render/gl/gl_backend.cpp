@@ -23,6 +23,10 @@ namespace motor::gl {
 
 namespace {
 
+/// How bright the sky is drawn, 0.03 (night) .. 1 (day): it follows the ambient
+/// intensity, and the fog darkens with it so far land meets the horizon.
+float sky_light_of(const RenderSettings& s) { return std::clamp(s.ambient_intensity, 0.03f, 1.0f); }
+
 constexpr int kMaxPixelLights = 4;   // matches lit.frag
 constexpr int kMaxVertexLights = 4;  // matches standard.vert
 constexpr float kShadowExtent = 45;  // metres each side of the shadow map's centre
@@ -446,6 +450,7 @@ void GlBackend::use_program(const Program& p, const Frame& f) {
   p.set("u_camera_position", f.view->position);
   p.set("u_fog", Vec3(s.fog.start, s.fog.end, s.fog.enabled ? 1.0f : 0.0f));
   p.set("u_fog_color", rgb(s.fog.color));
+  p.set("u_sky_light", sky_light_of(s));
   p.set("u_shadow_matrix", shadow_matrix_);
   p.set("u_shadow_on", shadow_on_ ? 1.0f : 0.0f);
   p.set("u_shadow_texel", shadow_size_ > 0 ? 1.0f / static_cast<float>(shadow_size_) : 0.0f);
@@ -473,8 +478,12 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
 
   // The nearest local lights, per-pixel ones first, then the rest per vertex.
   std::vector<const Frame::LocalLight*> near;
+  // A light reaches the object when its range touches the object's bounding sphere, in
+  // world size: a long road or a wide ground is lit by the lamps along it.
+  const Vec3 scale = r.node().lossy_scale();
+  const float reach = glm::length(mesh->bounds().size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
   for (const auto& l : f.local_lights)
-    if (glm::distance(l.position, center) < l.light->range + glm::length(mesh->bounds().size())) near.push_back(&l);
+    if (glm::distance(l.position, center) < l.light->range + reach) near.push_back(&l);
   std::sort(near.begin(), near.end(), [&](auto* a, auto* b) {
     const bool pa = a->light->render_mode == LightRenderMode::ForcePixel, pb = b->light->render_mode == LightRenderMode::ForcePixel;
     if (pa != pb) return pa;
@@ -608,7 +617,7 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
       f.local_lights.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
   f.draw_distance = cam.far_clip * renderer.quality().draw_distance;
   const RenderSettings& s = renderer.settings();
-  const float sky_light = std::clamp(s.ambient_intensity, 0.03f, 1.0f);
+  const float sky_light = sky_light_of(s);
 
   glDepthMask(GL_TRUE);
   switch (cam.clear) {
