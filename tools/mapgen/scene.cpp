@@ -369,6 +369,12 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
 
     Json doc;
     doc["name"] = ms.scene;
+    // Fog closes in before the land's rim (2.2 km or more past every road), in the
+    // horizon's colour: the sertão's haze is warmer and nearer.
+    const Json horizon = d.dry ? Json::array({0.86, 0.82, 0.72, 1}) : Json::array({0.74, 0.82, 0.9, 1});
+    doc["settings"] = {{"sky", {{"sky_color", d.dry ? Json::array({0.4, 0.6, 0.86, 1}) : Json::array({0.36, 0.56, 0.86, 1})},
+                                {"horizon_color", horizon},
+                                {"fog", {{"enabled", true}, {"color", horizon}, {"start", d.dry ? 450 : 600}, {"end", d.dry ? 1800 : 2100}}}}}};
     doc["objects"] = objects;
     files["scenes/" + ms.scene + ".json"] = doc.dump(1) + "\n";
   }
