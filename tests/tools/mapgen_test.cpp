@@ -59,7 +59,8 @@ TEST(MapGenerator, WritesTheCheckedInFiles) {
   for (const auto& entry : fs::recursive_directory_iterator(out.root() / "gen")) {
     if (!entry.is_regular_file()) continue;
     const fs::path relative = fs::relative(entry.path(), out.root() / "gen");
-    EXPECT_EQ(bytes(entry.path()), bytes(fs::path(BUSAO_SOURCE_ASSETS) / relative))
+    // Compared whole, not printed: the files are megabytes.
+    EXPECT_TRUE(bytes(entry.path()) == bytes(fs::path(BUSAO_SOURCE_ASSETS) / relative))
         << relative << " differs from the generator's output: run the `maps` target";
     ++compared;
   }
@@ -197,17 +198,24 @@ TEST_F(MapScenes, AMinuteOfFullThrottleWithoutSteeringNeverTakesTheBusBelowTheGr
     frames(25);
     engine.input.set_axis("Vertical", 1);
     engine.input.set_axis("Horizontal", 0);
-    const motor::Vec3 start = bus()->node().position();
-    float lowest_clearance = 1e9f;
+    // The bus may carry the floating origin, which moves the world (and the bus) back
+    // toward the origin now and then: count the road driven frame by frame, leaving
+    // out those jumps.
+    float driven = 0, lowest_clearance = 1e9f;
+    motor::Vec3 last = bus()->node().position();
     for (int second = 0; second < 60; ++second) {
-      frames(50);
-      const motor::Vec3 at = bus()->node().position();
+      for (int f = 0; f < 50; ++f) {
+        frames(1);
+        const motor::Vec3 now = bus()->node().position();
+        if (glm::distance(now, last) < 5) driven += glm::distance(now, last);
+        last = now;
+      }
       float ground = 0;
-      ASSERT_TRUE(ground_under(at, &ground)) << "no ground under the bus at second " << second;
-      lowest_clearance = std::min(lowest_clearance, at.y - ground);
+      ASSERT_TRUE(ground_under(last, &ground)) << "no ground under the bus at second " << second;
+      lowest_clearance = std::min(lowest_clearance, last.y - ground);
     }
     EXPECT_GT(lowest_clearance, -0.5f);
-    EXPECT_GT(glm::distance(start, bus()->node().position()), 200.0f) << "the bus should have driven off";
+    EXPECT_GT(driven, 200.0f) << "the bus should have driven off";
   }
 }
 
