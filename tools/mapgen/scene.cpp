@@ -1,0 +1,383 @@
+#include "tools/mapgen/scene.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/mapgen/textures.hpp"
+
+namespace mapgen {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+double r3(double v) {
+  const double r = std::round(v * 1000) / 1000;
+  return r == 0 ? 0 : r;  // no "-0"
+}
+Json v3(double x, double y, double z) { return Json::array({r3(x), r3(y), r3(z)}); }
+Json v3(V3 p) { return v3(p.x, p.y, p.z); }
+Json link(const std::string& id) { return Json{{"ref", id}}; }
+Json link(const std::string& id, const char* component) { return Json{{"ref", id}, {"component", component}}; }
+Json asset(const std::string& path) { return Json{{"asset", path}}; }
+
+Json object(const std::string& id, const std::string& name) { return Json{{"id", id}, {"name", name}}; }
+
+Json model_object(const PlacedModel& m) {
+  Json o = object(m.id, m.name);
+  o["position"] = v3(m.position);
+  Json materials = Json::array();
+  for (const auto& mat : m.materials) materials.push_back(asset(mat));
+  Json renderer{{"type", "MeshRenderer"}, {"materials", materials}};
+  if (!m.shadows) renderer["cast_shadows"] = false;
+  o["components"] = Json::array({Json{{"type", "MeshHolder"}, {"mesh", asset(m.model)}}, renderer});
+  if (m.collider) o["components"].push_back(Json{{"type", "MeshCollider"}, {"mesh", asset(m.model)}});
+  return o;
+}
+
+Json group(const std::string& id, const std::string& name, Json children) {
+  Json o = object(id, name);
+  o["children"] = std::move(children);
+  return o;
+}
+
+Json ui_rect(Json anchor, Json pivot, Json offset, Json size) {
+  return Json{{"type", "UiRect"}, {"anchor_min", anchor}, {"anchor_max", anchor}, {"pivot", pivot}, {"offset", offset}, {"size", size}};
+}
+
+Json ambient(const std::string& id, const std::string& name, V3 at, const char* clip, double volume, double near, double far) {
+  Json o = object(id, name);
+  o["position"] = v3(at);
+  o["components"] = Json::array({Json{{"type", "AudioPlayer"},
+                                      {"clip", asset(clip)},
+                                      {"volume", volume},
+                                      {"loop", true},
+                                      {"play_on_enable", true},
+                                      {"spatial", true},
+                                      {"min_distance", near},
+                                      {"max_distance", far}}});
+  return o;
+}
+
+std::string slug(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) out += std::isalnum(c) ? static_cast<char>(std::tolower(c)) : '_';
+  return out;
+}
+
+constexpr double kStopOffset = 6.5;     // m right of the centre line: the stop's trigger covers the right lane's edge
+constexpr double kLaneCentre = 1.75;    // m right of the centre line
+constexpr double kAboveRoad = 1.8;      // m: where a bus is put down above the road
+
+/// Arc length of a stop on the route's road.
+double stop_s(const Stop& st, const RegionLayout& region, const Description& d) {
+  const std::string& id = d.towns[static_cast<std::size_t>(st.town)].id;
+  for (const auto& t : region.towns)
+    if (t.id == id) return std::clamp(t.centre_s + st.along_m, 0.0, region.length());
+  return 0;
+}
+
+}  // namespace
+
+void write_map_scenes(const Description& d, const RegionLayout& region, OutputFiles& files, SceneOptions options) {
+  const bool world = options.world_components;
+  // The parts shared by the scenes of the region: models and the towns.
+  Json terrain = Json::array(), roads = Json::array(), scenery = Json::array(), water = Json::array();
+  for (const auto& m : region.terrain) terrain.push_back(model_object(m));
+  for (const auto& m : region.roads) roads.push_back(model_object(m));
+  Json scenery_refs = Json::array();
+  for (const auto& m : region.scenery) {
+    scenery.push_back(model_object(m));
+    scenery_refs.push_back(link(m.id));
+  }
+  for (const auto& m : region.water) water.push_back(model_object(m));
+
+  Json towns = Json::array(), night_lights = Json::array(), building_lights = Json::array();
+  Json town_refs = Json::array();  // blocks and streets, switched off far from the bus
+  for (const auto& t : region.towns) {
+    Json children = Json::array();
+    children.push_back(model_object(t.streets));
+    town_refs.push_back(link(t.streets.id));
+    Json glow = model_object(t.glow);
+    children.push_back(glow);
+    building_lights.push_back(link(t.glow.id));
+    Json blocks = Json::array();
+    for (const auto& b : t.blocks) {
+      // The merged block's vertices are in world space and it draws them with its own
+      // pose on top, so it stands at the origin; the group above it stands at the
+      // block's centre, where the culling measures the distance from.
+      Json holder = object(b.id + "_grupo", "Quadra");
+      holder["position"] = v3(b.centre);
+      Json block = object(b.id, "QuadraUnida");
+      block["position"] = v3(b.centre * -1.0);
+      block["components"] = Json::array({Json{{"type", "MeshHolder"}},
+                                         Json{{"type", "MeshRenderer"}, {"materials", Json::array({asset("materials/maps/fachada.json")})}},
+                                         Json{{"type", "MeshCollider"}}});
+      if (world) block["components"].push_back(Json{{"type", "OTIMIZADORMESH"}});
+      Json parts = Json::array();
+      for (std::size_t i = 0; i < b.buildings.size(); ++i) {
+        const Building& bd = b.buildings[i];
+        Json p = object(b.id + "_" + std::to_string(i), "Predio");
+        p["position"] = v3(bd.position);
+        p["rotation"] = v3(0, bd.yaw_deg < 0 ? bd.yaw_deg + 360 : bd.yaw_deg, 0);
+        p["components"] = Json::array({Json{{"type", "MeshHolder"}, {"mesh", asset(bd.model)}},
+                                       Json{{"type", "MeshRenderer"}, {"materials", Json::array({asset("materials/maps/fachada.json")})}}});
+        parts.push_back(p);
+      }
+      block["children"] = parts;
+      holder["children"] = Json::array({block});
+      blocks.push_back(holder);
+      town_refs.push_back(link(holder["id"].get<std::string>()));
+    }
+    children.push_back(group("quadras_" + t.id, "Quadras", blocks));
+    Json lamps = Json::array();
+    for (std::size_t i = 0; i < t.lamps.size(); ++i) {
+      const std::string id = "luz_" + t.id + "_" + std::to_string(i);
+      Json l = object(id, "LuzPoste");
+      l["position"] = v3(t.lamps[i].light);
+      l["components"] = Json::array({Json{{"type", "Light"}, {"kind", "Point"}, {"color", Json::array({1, 0.83, 0.58, 1})},
+                                          {"intensity", 1.6}, {"range", 22}}});
+      lamps.push_back(l);
+      night_lights.push_back(link(id, "Light"));
+    }
+    children.push_back(group("postes_" + t.id, "Postes", lamps));
+    children.push_back(ambient("som_" + t.id, "SomCidade", at(t.centre, t.height + 4), "sounds/maps/cidade.wav", 0.5, 40, 380));
+    towns.push_back(group("cidade_" + t.id, t.name, children));
+  }
+
+  Json sounds = Json::array();
+  {
+    int k = 0;
+    for (double s = 300; s < region.length(); s += 650) {
+      bool near_town = false;
+      for (const auto& t : region.towns) near_town = near_town || std::abs(s - t.centre_s) < t.half_along + 250;
+      if (near_town) continue;
+      const Pose p = region.pose_at(s, (k % 2 ? 1 : -1) * 60.0, false);
+      sounds.push_back(ambient("som_campo_" + std::to_string(k++), "SomCampo", p.position + V3{0, 2, 0}, "sounds/maps/campo.wav",
+                               0.45, 30, 320));
+    }
+    for (std::size_t i = 0; i < region.river_banks.size(); ++i)
+      sounds.push_back(ambient("som_rio_" + std::to_string(i), "SomRio", region.river_banks[i] + V3{0, 2, 0},
+                               "sounds/maps/rio.wav", 0.6, 40, 420));
+  }
+
+  // Invisible walls at the rim, behind the hills, so nothing leaves the land.
+  Json walls = Json::array();
+  {
+    const double cx = (region.min_x + region.max_x) / 2, cz = (region.min_z + region.max_z) / 2;
+    const double sx = region.max_x - region.min_x, sz = region.max_z - region.min_z;
+    const struct {
+      const char* id;
+      double x, z, w, d;
+    } sides[] = {{"borda_oeste", region.min_x + 60, cz, 20, sz}, {"borda_leste", region.max_x - 60, cz, 20, sz},
+                 {"borda_sul", cx, region.min_z + 60, sx, 20}, {"borda_norte", cx, region.max_z - 60, sx, 20}};
+    for (const auto& s : sides) {
+      Json o = object(s.id, "Borda");
+      o["position"] = v3(s.x, 100, s.z);
+      o["components"] = Json::array({Json{{"type", "BoxCollider"}, {"size", v3(s.w, 600, s.d)}}});
+      walls.push_back(o);
+    }
+  }
+
+  // Sign materials for every town.
+  std::map<std::string, std::string> sign_materials;
+  for (const auto& t : region.towns) sign_materials[t.id] = sign_material(files, t.id, t.name);
+
+  for (const MapScene& ms : d.maps) {
+    const bool rev = ms.reverse;
+    Json objects = Json::array();
+
+    // The sun, with the day and night cycle.
+    Json sun = object("sol", "Sol");
+    sun["position"] = v3(0, 100, 0);
+    sun["rotation"] = v3(ms.sun_deg, rev ? 145 : 325, 0);
+    sun["components"] = Json::array({Json{{"type", "Light"}, {"kind", "Directional"}, {"intensity", 1.1},
+                                          {"color", Json::array({1, 0.96, 0.88, 1})}, {"shadows", true}}});
+    if (world)
+      sun["components"].push_back(Json{
+          {"type", "DiaENoite"},
+          {"Nuvens", {{"Velocidade", 5}, {"Altura", 17}, {"Quantidade", 0.35}, {"Claridade", 9}, {"TamanhoDaNuvem", 1.4},
+                      {"Intensidade", 30}, {"OpacidadeHorizonte", 50}, {"ShaderDoObjeto", asset("shaders/clouds.frag")},
+                      {"TexturaShader", asset("textures/maps/nuvens.png")}, {"escalaDaEsfera", 2000}}},
+          {"ConfigsDoDia", {{"DuracaoDiaMin", ms.day_minutes}, {"IntensidadeLuzDia", 1.1}, {"IntensidadeLuzAmbienteDia", 1},
+                            {"VelocidadeInteracao", 1}, {"HoraLuzesNoite", 0.4}, {"ReflexosLuzDia", 1}}},
+          {"LuzesNoite", night_lights},
+          {"luzdospredios", building_lights},
+          {"objetosdesligados", Json::array()}});
+    objects.push_back(sun);
+
+    // The region.
+    Json map_children = Json::array();
+    map_children.push_back(group("terreno", "Terreno", terrain));
+    map_children.push_back(group("estradas", "Estradas", roads));
+    Json towns_group = group("cidades", "Cidades", towns);
+    if (world)
+      towns_group["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", town_refs}, {"DistanciaMaxima", 1600}}});
+    map_children.push_back(towns_group);
+    Json scenery_group = group("cenario", "Cenario", scenery);
+    if (world) {
+      // The scenery chunks, the checkpoints' markers and the town signs.
+      Json culled = scenery_refs;
+      for (int k = 1; k <= d.checkpoints; ++k) culled.push_back(link("checkpoint_" + std::to_string(k) + "_marco"));
+      for (const auto& t : region.towns) {
+        const double s = rev ? t.entrance_front_m : t.entrance_back_m;
+        if (s >= 0 && s <= region.length()) culled.push_back(link("placa_" + t.id));
+      }
+      scenery_group["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", culled}, {"DistanciaMaxima", 900}}});
+    }
+    map_children.push_back(scenery_group);
+    if (!water.empty()) map_children.push_back(group("agua", "Agua", water));
+    map_children.push_back(group("bordas", "Bordas", walls));
+    map_children.push_back(group("sons", "Sons", sounds));
+    objects.push_back(group("mapa", "Mapa " + d.name, map_children));
+    // The roads' centre lines, every 20 m in driving order, for putting a bus back on
+    // the road; in the objects' local space, so they move with the world at a shift.
+    Json route = object("rota", "Rota");
+    if (world) {
+      Json lines = Json::array();
+      auto line = [&](const std::vector<RoadSample>& road, const std::string& id, bool backwards) {
+        Json pts = Json::array();
+        for (std::size_t i = 0; i < road.size(); i += 5) pts.push_back(v3(at(road[i].p, road[i].h)));
+        if ((road.size() - 1) % 5) pts.push_back(v3(at(road.back().p, road.back().h)));
+        if (backwards) std::reverse(pts.begin(), pts.end());
+        Json o = object(id, "Estrada");
+        o["components"] = Json::array({Json{{"type", "PontosDaEstrada"}, {"pontos", pts}}});
+        lines.push_back(o);
+      };
+      line(region.road, "rota_principal", rev);
+      for (std::size_t i = 0; i < region.other_roads.size(); ++i) line(region.other_roads[i], "rota_" + std::to_string(i + 1), rev);
+      route["children"] = lines;
+    }
+    objects.push_back(route);
+
+    // Stops, in the order the bus meets them.
+    std::vector<std::pair<double, const Stop*>> stops;
+    for (const auto& st : d.stops) stops.push_back({stop_s(st, region, d), &st});
+    std::sort(stops.begin(), stops.end(), [&](auto& a, auto& b) { return rev ? a.first > b.first : a.first < b.first; });
+    Json stop_refs = Json::array();
+    Json canvas_children = Json::array();
+    Json stop_objects = Json::array(), messages = Json::array();
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      const auto& [s, st] = stops[i];
+      const Pose p = region.pose_at(s, kStopOffset, rev);
+      const std::string id = "parada_" + slug(st->enum_city);
+      const std::string& town_name = d.towns[static_cast<std::size_t>(st->town)].name;
+      const std::string label = st->along_m > 150 || st->along_m < -150 ? "Parada " + town_name + " (rodovia)" : "Parada " + town_name;
+      Json o = object(id, label);
+      o["template"] = "parada";
+      o["position"] = v3(p.position);
+      o["rotation"] = v3(0, p.yaw_deg < 0 ? p.yaw_deg + 360 : p.yaw_deg, 0);
+      o["set"] = {{"BusStopSystem", {{"enum_city", st->enum_city}, {"i_numeroMinimoDePassageiros", 3}, {"i_numeroMaximoDePassageiros", 8}}}};
+      stop_objects.push_back(o);
+      stop_refs.push_back(link(id));
+      const std::string label_id = "mensagem_texto_" + std::to_string(i);
+      Json text = object(label_id, "Mensagem " + label);
+      text["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 250}, {900, 56}),
+                                        Json{{"type", "Label"}, {"text", label}, {"font_size", 44}, {"color", Json::array({1, 0.95, 0.55, 1})}}});
+      canvas_children.push_back(text);
+      if (world) {
+        Json m = object("mensagem_" + std::to_string(i), "Mensagem " + label);
+        m["position"] = v3(p.position + V3{0, 1.5, 0});
+        m["components"] = Json::array({Json{{"type", "Mensagem"}, {"Texto", link(label_id, "Label")}, {"distancia", 20}}});
+        messages.push_back(m);
+      }
+    }
+    Json controller = object("game_controller", "GameController");
+    controller["components"] = Json::array({Json{{"type", "GameController"}, {"arrayGo_busStops", stop_refs}}});
+    objects.push_back(controller);
+    objects.push_back(Json{{"id", "hud"}, {"template", "hud_servico"}});
+    objects.push_back(Json{{"id", "hud_conducao"}, {"template", "hud_conducao"}});
+    objects.push_back(group("paradas", "Paradas", stop_objects));
+
+    // The bus, a little before the first stop in the right-hand lane.
+    const double first = stops.front().first;
+    const double start_s = rev ? first + 60 : first - 60;
+    const Pose start = region.pose_at(start_s, kLaneCentre, rev);
+    Json spawn = object("largada", "Largada");
+    spawn["position"] = v3(start.position + V3{0, kAboveRoad, 0});
+    spawn["rotation"] = v3(0, start.yaw_deg < 0 ? start.yaw_deg + 360 : start.yaw_deg, 0);
+    Json buses = Json::array();
+    for (int b = 0; b < 6; ++b) buses.push_back(Json{{"template", "bus_" + std::to_string(b)}});
+    spawn["components"] = Json::array({Json{{"type", "BusSpawnPoint"}, {"indice", ms.bus}, {"onibus", buses}}});
+    objects.push_back(spawn);
+
+    // Ten checkpoints, numbered in the order the bus meets them.
+    Json checkpoints = Json::array();
+    {
+      const double a = rev ? stops.back().first : stops.front().first, b = rev ? stops.front().first : stops.back().first;
+      const double from = std::min(a, b), to = std::max(a, b);
+      for (int k = 0; k < d.checkpoints; ++k) {
+        const double f = (k + 0.5) / d.checkpoints;
+        const double s = rev ? to - (to - from) * f : from + (to - from) * f;
+        const Pose p = region.pose_at(s, kLaneCentre, rev);
+        Json c = object("checkpoint_" + std::to_string(k + 1), "Checkpoint " + std::to_string(k + 1));
+        c["position"] = v3(p.position + V3{0, kAboveRoad, 0});
+        c["rotation"] = v3(0, p.yaw_deg < 0 ? p.yaw_deg + 360 : p.yaw_deg, 0);
+        Json marker = object("checkpoint_" + std::to_string(k + 1) + "_marco", "Marco");
+        marker["position"] = v3(kStopOffset + 1.5 - kLaneCentre, -kAboveRoad - 0.05, 0);
+        marker["rotation"] = v3(0, 270, 0);
+        marker["components"] = Json::array({Json{{"type", "MeshHolder"}, {"mesh", asset("models/maps/comum/marco_checkpoint.glb")}},
+                                            Json{{"type", "MeshRenderer"}, {"materials", Json::array({asset("materials/maps/cenario.json")})}}});
+        c["children"] = Json::array({marker});
+        checkpoints.push_back(c);
+      }
+    }
+    objects.push_back(group("checkpoints", "Checkpoints", checkpoints));
+
+    // Town entrances: a sign by the road and a trigger that shows it on screen.
+    Json entrances = Json::array();
+    for (std::size_t i = 0; i < region.towns.size(); ++i) {
+      const TownLayout& t = region.towns[i];
+      const double s = rev ? t.entrance_front_m : t.entrance_back_m;
+      if (s < 0 || s > region.length()) continue;
+      // The town the bus starts in is not entered: no welcome there.
+      const bool start_town = start_s > t.entrance_back_m && start_s < t.entrance_front_m;
+      const Pose p = region.pose_at(s, 0, rev);
+      const Pose board = region.pose_at(s, 10, rev);
+      Json sign = object("placa_" + t.id, "Placa " + t.name);
+      sign["position"] = v3(board.position);
+      sign["rotation"] = v3(0, std::fmod(board.yaw_deg + 180 + 360, 360), 0);
+      sign["components"] = Json::array({Json{{"type", "MeshHolder"}, {"mesh", asset("models/maps/comum/placa_cidade.glb")}},
+                                        Json{{"type", "MeshRenderer"},
+                                             {"materials", Json::array({asset(sign_materials[t.id]), asset("materials/maps/poste.json")})}}});
+      entrances.push_back(sign);
+      if (start_town) continue;
+      const std::string image_id = "imagem_placa_" + t.id;
+      Json image = object(image_id, "Bem-vindo a " + t.name);
+      image["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 80}, {512, 160}),
+                                         Json{{"type", "Image"}, {"texture", asset("textures/maps/placa_" + t.id + ".png")}}});
+      canvas_children.push_back(image);
+      Json trigger = object("entrada_" + t.id, "Entrada " + t.name);
+      trigger["position"] = v3(p.position + V3{0, 2, 0});
+      trigger["rotation"] = v3(0, p.yaw_deg < 0 ? p.yaw_deg + 360 : p.yaw_deg, 0);
+      trigger["components"] = Json::array({Json{{"type", "BoxCollider"}, {"size", v3(26, 6, 3)}, {"isTrigger", true}},
+                                           Json{{"type", "AudioPlayer"}, {"clip", asset("sounds/chime.wav")}, {"spatial", false}}});
+      if (world)
+        trigger["components"].push_back(Json{{"type", "Imagem"}, {"TempoDaImagem", 3}, {"AudioImagem", asset("sounds/chime.wav")},
+                                             {"_Imagem", link(image_id, "Image")}});
+      entrances.push_back(trigger);
+    }
+    objects.push_back(group("entradas", "Entradas", entrances));
+    if (world) objects.push_back(group("mensagens", "Mensagens", messages));
+
+    Json canvas = object("avisos", "Avisos");
+    canvas["components"] = Json::array({Json{{"type", "Canvas"}, {"reference_resolution", Json::array({1280, 720})}, {"match", 0.5}, {"sort_order", 2}}});
+    canvas["children"] = canvas_children;
+    objects.push_back(canvas);
+
+    Json doc;
+    doc["name"] = ms.scene;
+    // Fog closes in before the land's rim (2.2 km or more past every road), in the
+    // horizon's colour: the sertão's haze is warmer and nearer.
+    const Json horizon = d.dry ? Json::array({0.86, 0.82, 0.72, 1}) : Json::array({0.74, 0.82, 0.9, 1});
+    doc["settings"] = {{"sky", {{"sky_color", d.dry ? Json::array({0.4, 0.6, 0.86, 1}) : Json::array({0.36, 0.56, 0.86, 1})},
+                                {"horizon_color", horizon},
+                                {"fog", {{"enabled", true}, {"color", horizon}, {"start", d.dry ? 450 : 600}, {"end", d.dry ? 1800 : 2100}}}}}};
+    doc["objects"] = objects;
+    files["scenes/" + ms.scene + ".json"] = doc.dump(1) + "\n";
+  }
+}
+
+}  // namespace mapgen
