@@ -71,8 +71,12 @@ inline Json mirror(const std::string& id, const std::string& name, float x, floa
   Json cam{{"id", id + "_camera"},
            {"name", "CameraEspelho"},
            {"rotation", look},
+           // A small picture, drawn into the screen's top-left corner and picked out of
+           // the capture by the glass; no shadows and a shorter reach than the view's.
            {"components", Json::array({Json{{"type", "Camera"}, {"depth", depth}, {"field_of_view", 35},
-                                            {"near_clip", 0.1}, {"far_clip", 400}},
+                                            {"near_clip", 0.1}, {"far_clip", 250},
+                                            {"viewport", Json{{"x", 0}, {"y", 0}, {"width", 0.3}, {"height", 0.3}}},
+                                            {"shadows", false}},
                                        Json{{"type", "Espelho"}, {"display", Json{{"ref", id + "_vidro"}, {"component", "MeshRenderer"}}}}})}};
   // The housing's dark back, just behind the glass, so the mirror shows from outside too.
   Json back{{"id", id + "_carcaca"},
@@ -137,7 +141,9 @@ inline Json rig(const Body& b, const std::string& root_id) {
       {"components",
        Json::array({Json{{"type", "Camera"}, {"depth", 10}, {"field_of_view", 40}, {"far_clip", 200}, {"clear", "Color"},
                          {"background", Json::array({0.1, 0.12, 0.1, 1})},
-                         {"viewport", Json{{"x", 0.77}, {"y", 0.03}, {"width", 0.21}, {"height", 0.3}}}},
+                         {"viewport", Json{{"x", 0.77}, {"y", 0.03}, {"width", 0.21}, {"height", 0.3}}},
+                         // Drawn at half the resolution, every other frame, without shadows.
+                         {"shadows", false}, {"frame_interval", 2}, {"resolution_scale", 0.5}},
                     Json{{"type", "Minimapcamera"}, {"player", Json{{"ref", root_id}}}}})}});
   // The on-screen camera button, under the minimap: the next camera, as key C.
   Json label{{"id", "botao_camera_texto"},

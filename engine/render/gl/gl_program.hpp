@@ -19,7 +19,9 @@ std::string_view es_shader_prefix();
 class Program {
  public:
   /// Compiles and links; throws std::runtime_error with the compiler's log.
-  Program(const std::string& name, const std::string& vertex_source, const std::string& fragment_source);
+  /// `defines` ("#define X 1\n" lines) go in front of both stages' sources.
+  Program(const std::string& name, const std::string& vertex_source, const std::string& fragment_source,
+          const std::string& defines = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
