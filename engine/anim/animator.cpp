@@ -81,6 +81,29 @@ void Animator::on_creation() {
 void Animator::enter(int state) {
   current_ = state;
   state_time_ = 0;
+  bind();
+}
+
+void Animator::bind() {
+  bound_.clear();
+  if (current_ < 0) return;
+  const auto index = static_cast<std::size_t>(current_);
+  const AnimationClip& clip = states[index].clip;
+  if (rotation_keys_.size() != states.size()) rotation_keys_.assign(states.size(), {});
+  auto& rotations = rotation_keys_[index];
+  if (rotations.size() != clip.tracks.size()) {
+    rotations.assign(clip.tracks.size(), {});
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i)
+      if (clip.tracks[i].property == TrackProperty::rotation)
+        for (const Keyframe& k : clip.tracks[i].keys) rotations[i].push_back(from_euler(k.value));
+  }
+  bound_.reserve(clip.tracks.size());
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    const ClipTrack& track = clip.tracks[i];
+    SceneObject* target = resolve(track.path);
+    if (!target || track.keys.empty()) continue;
+    bound_.push_back({Ref<SceneObject>(target), i});
+  }
 }
 
 SceneObject* Animator::resolve(const std::string& path) const {
@@ -123,11 +146,19 @@ void Animator::update(double dt) {
 void Animator::apply_pose() {
   const AnimState& state = states[static_cast<std::size_t>(current_)];
   const float t = state.clip.clip_time(state_time_);
-  for (const ClipTrack& track : state.clip.tracks) {
-    SceneObject* target = resolve(track.path);
-    if (!target || track.keys.empty()) continue;
+  const auto& tracks = state.clip.tracks;
+  static const std::vector<std::vector<Quat>> kNone;
+  const auto& rotations = static_cast<std::size_t>(current_) < rotation_keys_.size()
+                              ? rotation_keys_[static_cast<std::size_t>(current_)]
+                              : kNone;
+  for (const BoundTrack& b : bound_) {
+    SceneObject* target = b.target.get();
+    if (!target || b.track >= tracks.size() || tracks[b.track].keys.empty()) continue;
+    const ClipTrack& track = tracks[b.track];
     if (track.property == TrackProperty::position)
       target->node().set_local_position(track.sample_position(t));
+    else if (b.track < rotations.size())
+      target->node().set_local_rotation(track.sample_rotation(t, rotations[b.track]));
     else
       target->node().set_local_rotation(track.sample_rotation(t));
   }
