@@ -17,8 +17,9 @@
 // A transition with no conditions is taken whenever its `from` matches.
 //
 // A clip binds when its state is entered: each track's path is looked up then (not
-// each frame), and rotation keys are turned into quaternions once per state, so a
-// frame only samples. A node renamed or moved while its state plays keeps being
+// each frame), and rotation keys are turned into quaternions once per state; the
+// transitions' names are turned into indices on creation. A frame only compares
+// flags and samples. A node renamed or moved while its state plays keeps being
 // animated until the state is entered again; one destroyed is left alone.
 //
 // On creation the controller checks itself (state names that transitions and
@@ -97,13 +98,23 @@ class Animator : public Component {
     std::size_t track = 0;  // index in the clip's tracks (and in rotation_keys_)
   };
 
+  // A transition with its names turned into indices (from -1: any state).
+  struct BoundTransition {
+    int from = -1;
+    int to = -1;
+    std::vector<std::pair<int, bool>> conditions;  // parameter index, value wanted
+  };
+
   int state_index(const std::string& name) const;
+  int parameter_index(const std::string& name) const;
   void enter(int state);
   void bind();
+  void bind_transitions();
   void apply_pose();
   SceneObject* resolve(const std::string& path) const;
 
   std::vector<BoundTrack> bound_;
+  std::vector<BoundTransition> bound_transitions_;
   // Rotation keys as quaternions, per state and track; made on the state's first entry.
   std::vector<std::vector<std::vector<Quat>>> rotation_keys_;
   int current_ = -1;

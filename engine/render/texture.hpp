@@ -84,6 +84,10 @@ class Texture {
   /// Set by a render-target camera each time it draws into this texture.
   bool drawn_on_device() const { return drawn_on_device_; }
 
+  /// The device may give it mipmaps when it is drawn smaller (off for text atlases,
+  /// drawn at their own size).
+  bool mipmaps = true;
+
   /// The backend's device copy (an opaque handle with its own deleter).
   std::shared_ptr<void> device;
   std::uint64_t device_revision = 0;

@@ -284,7 +284,7 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
     g->mipmaps = false;
   }
   // Pictures that are drawn from far away get mipmaps once; targets never do.
-  if (!render_target && !g->fbo && !g->copied && !g->mipmaps && t.width() > 64) {
+  if (!render_target && !g->fbo && !g->copied && !g->mipmaps && t.mipmaps && t.width() > 64) {
     glBindTexture(GL_TEXTURE_2D, g->texture);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
