@@ -1,6 +1,7 @@
 // Frames of the OpenGL renderer at 1280x720: 2,000 separate boxes against the same
-// boxes combined into one mesh. Needs a display; run under xvfb-run for Mesa's
-// software renderer.
+// boxes combined into one mesh, and the test track with the bus at each quality level,
+// from the chase camera and from the cab with its mirrors in view. Needs a display;
+// run under xvfb-run for Mesa's software renderer.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -12,6 +13,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/window/sdl_window.hpp"
+#include "game/cameras/cameras.hpp"
 
 namespace {
 
@@ -102,12 +104,58 @@ void frames(benchmark::State& state, bool combined) {
   stage->engine->world.clear();
 }
 
+// The test track as the game shows it: the bus on the road, its rig's camera, the
+// mirrors, the minimap and the HUD.
+void BM_TestTrack(benchmark::State& state) {
+  Stage* stage = Stage::get();
+  if (!stage) {
+    state.SkipWithError("no display can be opened (run under xvfb-run)");
+    return;
+  }
+  World& w = stage->engine->world;
+  w.clear();
+  stage->engine->renderer.set_quality_level(static_cast<int>(state.range(0)), true);
+  stage->engine->scenes.load_now("test_track");
+  w.run_frame(1.0 / 60);
+  if (state.range(1) == 1) {
+    // The cab view: step the rig on until the cab camera is the shown one.
+    auto rigs = w.find_components<busao::Cameras>();
+    for (int i = 0; i < 10 && !rigs.empty(); ++i) {
+      Camera* shown = Camera::main(w);
+      if (shown && shown->object().name() == "CameraCabine") break;
+      rigs.front()->TeclaTrocarDeCamera();
+      w.run_frame(1.0 / 60);
+    }
+    Camera* shown = Camera::main(w);
+    if (!shown || shown->object().name() != "CameraCabine") {
+      state.SkipWithError("the rig has no cab camera");
+      return;
+    }
+  }
+  for (int i = 0; i < 5; ++i) w.run_frame(1.0 / 60);  // uploads, first mirror pictures
+  glFinish();
+  for (auto _ : state) {
+    w.run_frame(1.0 / 60);
+    glFinish();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws"] = stage->gl->draw_calls();
+  state.SetLabel(std::string(state.range(1) ? "cab" : "chase") + ", quality " + std::to_string(state.range(0)));
+  w.clear();
+}
+
 void BM_SeparateBoxes(benchmark::State& state) { frames(state, false); }
 void BM_CombinedBoxes(benchmark::State& state) { frames(state, true); }
 
 // Argument: the quality level (0 no shadows, 2 shadows and 4x anti-aliasing).
 BENCHMARK(BM_SeparateBoxes)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CombinedBoxes)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the quality level, and the view (0 the chase camera, 1 the cab with its mirrors).
+BENCHMARK(BM_TestTrack)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -31,18 +31,37 @@ uniform vec3 u_plight_direction[MAX_PIXEL_LIGHTS];
 
 layout(location = 0) out vec4 frag_color;
 
+// SHADOW_TAPS picks the shadow filter per quality level: 9 (a soft 3x3 filter), 4
+// (2x2, cheaper), 0 (no shadow code at all, for levels and cameras without shadows).
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 9
+#endif
+
 float shadow_factor(vec3 n) {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
   if (u_shadow_on < 0.5) return 1.0;
   vec3 p = v_shadow_position.xyz / v_shadow_position.w;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - dot(n, -u_sun_direction)), 0.0008);
   float lit = 0.0;
+#if SHADOW_TAPS >= 9
   for (int x = -1; x <= 1; ++x)
     for (int y = -1; y <= 1; ++y) {
       float depth = texture(u_shadow_map, p.xy + vec2(float(x), float(y)) * u_shadow_texel).r;
       lit += p.z - bias > depth ? 0.0 : 1.0;
     }
   return lit / 9.0;
+#else
+  for (int x = 0; x < 2; ++x)
+    for (int y = 0; y < 2; ++y) {
+      float depth = texture(u_shadow_map, p.xy + (vec2(float(x), float(y)) - 0.5) * u_shadow_texel).r;
+      lit += p.z - bias > depth ? 0.0 : 1.0;
+    }
+  return lit / 4.0;
+#endif
+#endif
 }
 
 void main() {

@@ -30,6 +30,13 @@ Quat ClipTrack::sample_rotation(float time) const {
   return spherical_blend(from_euler(keys[i].value), from_euler(keys[i + 1].value), t);
 }
 
+Quat ClipTrack::sample_rotation(float time, const std::vector<Quat>& rotations) const {
+  if (rotations.size() != keys.size()) return sample_rotation(time);
+  const auto [i, t] = locate(keys, time);
+  if (t == 0.0f) return rotations[i];
+  return spherical_blend(rotations[i], rotations[i + 1], t);
+}
+
 float AnimationClip::clip_time(double elapsed) const {
   if (length <= 0) return 0;
   if (!loop) return static_cast<float>(std::min<double>(elapsed, length));

@@ -41,6 +41,8 @@ struct ClipTrack {
   /// The track's value at `time` seconds (keys must not be empty).
   Vec3 sample_position(float time) const;
   Quat sample_rotation(float time) const;
+  /// The same with the keys already as quaternions (`rotations[i]` for keys[i]).
+  Quat sample_rotation(float time, const std::vector<Quat>& rotations) const;
 };
 BOOST_DESCRIBE_STRUCT(ClipTrack, (), (path, property, keys))
 

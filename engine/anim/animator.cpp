@@ -14,6 +14,24 @@ int Animator::state_index(const std::string& name) const {
   return -1;
 }
 
+int Animator::parameter_index(const std::string& name) const {
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void Animator::bind_transitions() {
+  bound_transitions_.clear();
+  bound_transitions_.reserve(transitions.size());
+  for (const AnimTransition& t : transitions) {
+    BoundTransition b;
+    b.from = t.from == "*" ? -1 : state_index(t.from);
+    b.to = state_index(t.to);
+    for (const AnimCondition& c : t.conditions) b.conditions.emplace_back(parameter_index(c.parameter), c.value);
+    bound_transitions_.push_back(std::move(b));
+  }
+}
+
 bool Animator::has_parameter(const std::string& name) const {
   return std::any_of(parameters.begin(), parameters.end(), [&](const AnimBool& p) { return p.name == name; });
 }
@@ -75,12 +93,36 @@ void Animator::on_creation() {
     transitions.clear();
     return;
   }
+  bind_transitions();
   if (!states.empty()) enter(default_state.empty() ? 0 : state_index(default_state));
 }
 
 void Animator::enter(int state) {
   current_ = state;
   state_time_ = 0;
+  bind();
+}
+
+void Animator::bind() {
+  bound_.clear();
+  if (current_ < 0) return;
+  const auto index = static_cast<std::size_t>(current_);
+  const AnimationClip& clip = states[index].clip;
+  if (rotation_keys_.size() != states.size()) rotation_keys_.assign(states.size(), {});
+  auto& rotations = rotation_keys_[index];
+  if (rotations.size() != clip.tracks.size()) {
+    rotations.assign(clip.tracks.size(), {});
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i)
+      if (clip.tracks[i].property == TrackProperty::rotation)
+        for (const Keyframe& k : clip.tracks[i].keys) rotations[i].push_back(from_euler(k.value));
+  }
+  bound_.reserve(clip.tracks.size());
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    const ClipTrack& track = clip.tracks[i];
+    SceneObject* target = resolve(track.path);
+    if (!target || track.keys.empty()) continue;
+    bound_.push_back({Ref<SceneObject>(target), i});
+  }
 }
 
 SceneObject* Animator::resolve(const std::string& path) const {
@@ -104,14 +146,17 @@ SceneObject* Animator::resolve(const std::string& path) const {
 
 void Animator::update(double dt) {
   if (current_ < 0) return;
-  for (const AnimTransition& t : transitions) {
-    if (t.from != "*" && t.from != current_state()) continue;
-    const int to = state_index(t.to);
-    if (to == current_) continue;
-    const bool holds = std::all_of(t.conditions.begin(), t.conditions.end(),
-                                   [&](const AnimCondition& c) { return get_bool(c.parameter) == c.value; });
+  if (bound_transitions_.size() != transitions.size()) bind_transitions();
+  for (const BoundTransition& t : bound_transitions_) {
+    if (t.from >= 0 && t.from != current_) continue;
+    if (t.to < 0 || t.to == current_) continue;
+    const bool holds = std::all_of(t.conditions.begin(), t.conditions.end(), [&](const std::pair<int, bool>& c) {
+      const auto i = static_cast<std::size_t>(c.first);
+      const bool value = c.first >= 0 && i < parameters.size() && parameters[i].value;
+      return value == c.second;
+    });
     if (!holds) continue;
-    enter(to);
+    enter(t.to);
     dt = 0;  // the new clip starts at its first pose
     break;
   }
@@ -123,11 +168,19 @@ void Animator::update(double dt) {
 void Animator::apply_pose() {
   const AnimState& state = states[static_cast<std::size_t>(current_)];
   const float t = state.clip.clip_time(state_time_);
-  for (const ClipTrack& track : state.clip.tracks) {
-    SceneObject* target = resolve(track.path);
-    if (!target || track.keys.empty()) continue;
+  const auto& tracks = state.clip.tracks;
+  static const std::vector<std::vector<Quat>> kNone;
+  const auto& rotations = static_cast<std::size_t>(current_) < rotation_keys_.size()
+                              ? rotation_keys_[static_cast<std::size_t>(current_)]
+                              : kNone;
+  for (const BoundTrack& b : bound_) {
+    SceneObject* target = b.target.get();
+    if (!target || b.track >= tracks.size() || tracks[b.track].keys.empty()) continue;
+    const ClipTrack& track = tracks[b.track];
     if (track.property == TrackProperty::position)
       target->node().set_local_position(track.sample_position(t));
+    else if (b.track < rotations.size())
+      target->node().set_local_rotation(track.sample_rotation(t, rotations[b.track]));
     else
       target->node().set_local_rotation(track.sample_rotation(t));
   }

@@ -16,6 +16,12 @@
 // its clip from time 0 (no cross-fade). Then the current state's clip is applied.
 // A transition with no conditions is taken whenever its `from` matches.
 //
+// A clip binds when its state is entered: each track's path is looked up then (not
+// each frame), and rotation keys are turned into quaternions once per state; the
+// transitions' names are turned into indices on creation. A frame only compares
+// flags and samples. A node renamed or moved while its state plays keeps being
+// animated until the state is entered again; one destroyed is left alone.
+//
 // On creation the controller checks itself (state names that transitions and
 // default_state name, parameters that conditions name, tracks with keys in time
 // order); a bad one writes one error line and plays nothing. set_bool of an unknown
@@ -28,6 +34,7 @@
 
 #include "engine/anim/animation_clip.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
 
 namespace motor {
 
@@ -85,11 +92,31 @@ class Animator : public Component {
   BOOST_DESCRIBE_CLASS(Animator, (), (parameters, states, transitions, default_state), (), ())
 
  private:
+  // A track of the playing clip, bound to its node, with its keys as sampled.
+  struct BoundTrack {
+    Ref<SceneObject> target;
+    std::size_t track = 0;  // index in the clip's tracks (and in rotation_keys_)
+  };
+
+  // A transition with its names turned into indices (from -1: any state).
+  struct BoundTransition {
+    int from = -1;
+    int to = -1;
+    std::vector<std::pair<int, bool>> conditions;  // parameter index, value wanted
+  };
+
   int state_index(const std::string& name) const;
+  int parameter_index(const std::string& name) const;
   void enter(int state);
+  void bind();
+  void bind_transitions();
   void apply_pose();
   SceneObject* resolve(const std::string& path) const;
 
+  std::vector<BoundTrack> bound_;
+  std::vector<BoundTransition> bound_transitions_;
+  // Rotation keys as quaternions, per state and track; made on the state's first entry.
+  std::vector<std::vector<std::vector<Quat>>> rotation_keys_;
   int current_ = -1;
   double state_time_ = 0;
   std::vector<std::string> warned_;  // unknown parameters already logged

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
 
@@ -49,6 +50,11 @@ Vec4 Camera::pixel_viewport(Vec2 screen_size) const {
   const float x = std::clamp(viewport.x, 0.0f, 1.0f), y = std::clamp(viewport.y, 0.0f, 1.0f);
   const float w = std::clamp(viewport.width, 0.0f, 1.0f - x), h = std::clamp(viewport.height, 0.0f, 1.0f - y);
   return {std::round(x * t.x), std::round(y * t.y), std::round(w * t.x), std::round(h * t.y)};
+}
+
+void Camera::set_drawn_for(MeshRenderer* surface) {
+  drawn_for = surface;
+  drawn_for_set_ = surface != nullptr;
 }
 
 void Camera::on_enabled() {

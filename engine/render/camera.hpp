@@ -8,11 +8,13 @@
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/math/math.hpp"
 #include "engine/scene/assets.hpp"
 
 namespace motor {
 
+class MeshRenderer;
 class Texture;
 class World;
 
@@ -45,6 +47,26 @@ class Camera : public Component {
   bool is_main = false;
   /// Layers drawn: bit n for layer n.
   int culling_mask = -1;
+  /// Draws the sun's shadows where the quality level has them (mirrors and maps can
+  /// do without).
+  bool shadows = true;
+  /// Draws in one frame of this many and shows its last picture in between
+  /// (a camera drawing to the screen; 1 draws every frame).
+  int frame_interval = 1;
+  /// Fraction of its viewport's width and height drawn, then scaled up to fill it
+  /// (a camera drawing to the screen; 1 is full resolution).
+  float resolution_scale = 1;
+
+  /// Set by a component, not by scenes: when it names a surface, the camera draws
+  /// only in frames in which the shown (main) camera can see that surface, such as
+  /// the glass a mirror camera's picture is shown on. A surface that is gone stops
+  /// the drawing too.
+  Ref<MeshRenderer> drawn_for;
+  bool has_drawn_for() const { return drawn_for_set_; }
+  void set_drawn_for(MeshRenderer* surface);
+
+  /// The backend's cache for this camera (a picture kept between frames).
+  std::shared_ptr<void> device;
 
   /// The main camera: the first live camera flagged is_main, else the live camera
   /// that draws to the screen with the lowest depth; null when there is none.
@@ -63,7 +85,12 @@ class Camera : public Component {
   void on_disabled();
 
   BOOST_DESCRIBE_CLASS(Camera, (), (depth, field_of_view, near_clip, far_clip, viewport, clear, background, target_texture,
-                        is_main, culling_mask), (), ())
+                        is_main, culling_mask, shadows, frame_interval, resolution_scale), (), ())
+
+ private:
+  friend class Renderer;
+  bool drawn_for_set_ = false;
+  bool drawn_ = false;  // has drawn at least once
 };
 
 }  // namespace motor

@@ -48,6 +48,7 @@ std::vector<std::uint32_t> decode_utf8(std::string_view text) {
 
 struct Font::Baked {
   int pixel_height = 0;
+  int atlas_height = kAtlasSize;  // rows in use: the atlas is cut to them
   float ascent = 0;  // pixels above the baseline
   std::shared_ptr<Texture> texture;
   std::map<std::uint32_t, stbtt_packedchar> glyphs;
@@ -109,9 +110,14 @@ Font::Baked& Font::baked_for(float pixel_height, float& scale_out) {
   // The pixel height spans ascender to descender, as stbtt_ScaleForPixelHeight has it.
   baked->ascent = static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, static_cast<float>(chosen));
 
-  baked->texture = Texture::create(kAtlasSize, kAtlasSize);
+  // Only the rows the glyphs took: small sizes fill a fraction of the square.
+  int used = 1;
+  for (const auto& [cp, g] : baked->glyphs) used = std::max(used, static_cast<int>(g.y1) + 1);
+  baked->atlas_height = std::min(kAtlasSize, (used + 3) / 4 * 4);
+  baked->texture = Texture::create(kAtlasSize, baked->atlas_height);
+  baked->texture->mipmaps = false;  // text is drawn at (about) the size it was baked at
   auto px = baked->texture->pixels();
-  for (std::size_t i = 0; i < coverage.size(); ++i) {
+  for (std::size_t i = 0; i < px.size() / 4; ++i) {
     px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
     px[i * 4 + 3] = coverage[i];
   }
@@ -135,7 +141,7 @@ std::vector<GlyphQuad> Font::layout_line(std::string_view utf8, float pixel_heig
     if (it == b.glyphs.end()) it = b.glyphs.find('?');
     stbtt_aligned_quad q;
     float y = 0;
-    stbtt_GetPackedQuad(&it->second, kAtlasSize, kAtlasSize, 0, &pen, &y, &q, 0);
+    stbtt_GetPackedQuad(&it->second, kAtlasSize, b.atlas_height, 0, &pen, &y, &q, 0);
     const Vec2 baseline = top_left + Vec2(0, b.ascent * scale);
     out.push_back({baseline + Vec2(q.x0, q.y0) * scale, baseline + Vec2(q.x1, q.y1) * scale, {q.s0, q.t0}, {q.s1, q.t1}});
   }

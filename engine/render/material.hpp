@@ -26,6 +26,9 @@ class Material {
   float smoothness = 0;                   ///< 0 matte .. 1 mirror-like (scales the sky's reflection)
   bool transparent = false;               ///< blended over what is behind, drawn after the opaque
   bool double_sided = false;              ///< both faces drawn (a sphere seen from inside)
+  /// The part of the main texture that texture coordinates 0..1 span: x, y, width,
+  /// height as fractions from its top-left (shaders that read u_main_texture_rect).
+  Vec4 texture_rect{0, 0, 1, 1};
   /// Per-material shader values by uniform name.
   std::map<std::string, Vec4> values;
 

@@ -1,10 +1,12 @@
 #include "engine/render/renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <stb_image_write.h>
 
 #include "engine/render/camera.hpp"
+#include "engine/render/frustum.hpp"
 #include "engine/render/gui.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -14,9 +16,9 @@ namespace motor {
 
 std::vector<QualityLevel> default_quality_levels() {
   return {
-      {"Baixo", 0, 0, 0.5f},
-      {"Médio", 1024, 0, 0.75f},
-      {"Alto", 2048, 4, 1.0f},
+      {"Baixo", 0, 0, 0.5f, 0},
+      {"Médio", 1024, 0, 0.75f, 4},
+      {"Alto", 2048, 4, 1.0f, 9},
   };
 }
 
@@ -112,15 +114,59 @@ CameraView Renderer::view_of(Camera& camera) const {
   v.projection = camera.projection_matrix(aspect);
   v.position = camera.node().position();
   v.far_clip = camera.far_clip;
+  v.shadows = camera.shadows;
+  v.redraw = camera.frame_interval <= 1 || frames_ % camera.frame_interval == 0;
   return v;
+}
+
+bool Renderer::can_see(Camera& camera, MeshRenderer& surface, float min_size) const {
+  if (!surface.is_live()) return false;
+  auto* holder = surface.object().get_component<MeshHolder>();
+  if (!holder) return false;
+  auto mesh = holder->shared_mesh();
+  if (!mesh || mesh->positions.empty()) return false;
+  const Bounds b = mesh->bounds();
+  const Mat4 model = surface.node().local_to_world();
+  const Vec3 scale = surface.node().lossy_scale();
+  const float radius = glm::length(b.size() * 0.5f * glm::abs(scale));
+  const Vec3 center = Vec3(model * Vec4(b.center(), 1));
+  const CameraView v = view_of(camera);
+  if (glm::distance(center, v.position) - radius > camera.far_clip * quality().draw_distance) return false;
+  if (!Frustum(v.projection * v.view).sees(center, radius)) return false;
+  const float distance = glm::distance(center, v.position);
+  if (min_size > 0 && distance > radius) {
+    const float half_height = std::tan(glm::radians(std::clamp(camera.field_of_view, 1.0f, 179.0f) * 0.5f)) * distance;
+    if (radius / half_height < min_size) return false;
+  }
+  // A flat surface drawn on one side only is not seen from behind.
+  const Material* m = surface.material_for(0);
+  const Vec3 extent = b.size();
+  const bool flat = extent.x <= 0 || extent.y <= 0 || extent.z <= 0;
+  if (flat && !(m && m->double_sided) && !mesh->normals.empty()) {
+    const Vec3 n = glm::normalize(glm::transpose(glm::inverse(glm::mat3(model))) * mesh->normals[0]);
+    if (glm::dot(n, v.position - center) < -1e-3f) return false;
+  }
+  return true;
 }
 
 void Renderer::render(World& world) {
   backend_->begin_frame(*this);
   // A snapshot; one switched off by an earlier camera's after_camera_renders is
   // skipped. The pointers stay valid: objects are destroyed only at the frame's end.
+  Camera* shown = nullptr;
+  bool shown_found = false;
   for (Camera* camera : cameras_in_order()) {
     if (!camera->is_live()) continue;
+    if (camera->has_drawn_for()) {
+      // A picture for a surface nobody can see this frame is not drawn at all.
+      if (!shown_found) shown = Camera::main(world), shown_found = true;
+      // The first drawing is never skipped, so that the surface has a picture to keep.
+      MeshRenderer* surface = camera->drawn_for.get();
+      if (shown && shown != camera && camera->drawn_ &&
+          (!surface || !can_see(*shown, *surface, kSmallestShownSize)))
+        continue;
+    }
+    camera->drawn_ = true;
     const CameraView view = view_of(*camera);
     current_target_ = view.target;
     backend_->draw_camera(*this, view);

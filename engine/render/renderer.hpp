@@ -66,6 +66,7 @@ struct QualityLevel {
   int shadow_resolution = 1024;  ///< texels per side of the sun's shadow map; 0 for none
   int msaa_samples = 0;          ///< anti-aliasing samples of the screen; 0 for none
   float draw_distance = 1.0f;    ///< factor on every camera's far clip
+  int shadow_taps = 9;           ///< samples of the shadow map per pixel: 9 (soft edges) or 4
 };
 
 /// The default list: "Baixo", "Médio", "Alto".
@@ -90,6 +91,10 @@ struct CameraView {
   Vec2 target_size{0, 0};
   Texture* target = nullptr;     ///< null: the screen
   float far_clip = 1000;
+  bool shadows = true;           ///< the camera takes the sun's shadows (if the level has them)
+  /// False in the frames between a camera's drawings (frame_interval): the backend
+  /// shows the picture it kept.
+  bool redraw = true;
 };
 
 class RenderBackend {
@@ -104,6 +109,13 @@ class RenderBackend {
   /// Pixels of `rect` of the current target, RGBA8 rows from the top; false when it
   /// has none to give (the headless one fills them with the last clear colour).
   virtual bool read_pixels(const Renderer& renderer, PixelRect rect, std::uint8_t* out) const = 0;
+  /// Copies `rect` of the current target into `dest` at (dest_x, dest_y) without a
+  /// trip through the CPU (both already clipped); false when this backend cannot,
+  /// and the caller reads the pixels instead. The CPU pixels of `dest` are left to
+  /// be read back on demand (Texture::set_device_picture).
+  virtual bool copy_to_texture(const Renderer& renderer, PixelRect rect, Texture& dest, int dest_x, int dest_y) const {
+    return false;
+  }
   /// The quality level changed; `expensive_now` asks for anti-aliasing changes now.
   virtual void quality_changed(Renderer& renderer, bool expensive_now) {}
 };
@@ -190,6 +202,15 @@ class Renderer : public System {
   /// Live cameras in drawing order.
   std::vector<Camera*> cameras_in_order() const;
   CameraView view_of(Camera& camera) const;
+  /// Whether `camera` can see `surface` this frame: its bounds inside the camera's
+  /// view and draw distance, a one-sided flat surface turned towards it, and (when
+  /// `min_size` > 0) the radius of its bounds at least that fraction of half the
+  /// view's height.
+  bool can_see(Camera& camera, MeshRenderer& surface, float min_size = 0) const;
+  /// A camera tied to a surface skips frames in which the surface is smaller than
+  /// this (see can_see; 7 pixels of radius at 720 lines): too small to show anything
+  /// of its picture. A bus's mirror seen from the chase camera is about 4.
+  static constexpr float kSmallestShownSize = 0.02f;
 
  private:
   std::unique_ptr<RenderBackend> backend_;

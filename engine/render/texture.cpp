@@ -13,28 +13,42 @@ namespace {
 std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
-Texture::Texture(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
+Texture::Texture(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
+
+void Texture::ensure_pixels() const {
+  const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  if (pixels_.size() != size) pixels_.assign(size, 0);
+  if (fetch_) {
+    // Cleared first: a fetch that looks at the pixels must not fetch again.
+    auto fetch = std::move(fetch_);
+    fetch_ = nullptr;
+    if (size) fetch(pixels_);
+  }
+}
+
+void Texture::set_device_picture(std::function<void(std::span<std::uint8_t>)> fetch) { fetch_ = std::move(fetch); }
 
 std::shared_ptr<Texture> Texture::load_file(const std::filesystem::path& file) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
   if (!data) throw std::runtime_error("cannot read image \"" + file.string() + "\": " + stbi_failure_reason());
   auto t = std::make_shared<Texture>(w, h);
-  std::copy(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, t->pixels_.begin());
+  auto px = t->pixels();
+  std::copy(data, data + px.size(), px.begin());
   stbi_image_free(data);
   return t;
 }
 
 Color Texture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  ensure_pixels();
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::set_pixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  ensure_pixels();
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   p[0] = to_byte(c.r);
   p[1] = to_byte(c.g);
@@ -43,8 +57,10 @@ void Texture::set_pixel(int x, int y, Color c) {
 }
 
 void Texture::fill(Color c) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) set_pixel(x, y, c);
+  fetch_ = nullptr;  // every pixel is overwritten: nothing to read back
+  ensure_pixels();
+  const std::uint8_t px[4] = {to_byte(c.r), to_byte(c.g), to_byte(c.b), to_byte(c.a)};
+  for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, &pixels_[i]);
 }
 
 void Texture::read_pixels(const Renderer& renderer, PixelRect rect, int dest_x, int dest_y) {
@@ -62,6 +78,8 @@ void Texture::read_pixels(const Renderer& renderer, PixelRect rect, int dest_x, 
   y1 = std::min(y1, y0 + (height_ - dest_y));
   if (x1 <= x0 || y1 <= y0) return;
   const PixelRect clipped{x0, y0, x1 - x0, y1 - y0};
+  if (renderer.backend().copy_to_texture(renderer, clipped, *this, dest_x, dest_y)) return;
+  ensure_pixels();
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(clipped.width) * clipped.height * 4);
   renderer.backend().read_pixels(renderer, clipped, buffer.data());
   for (int row = 0; row < clipped.height; ++row) {
@@ -72,6 +90,7 @@ void Texture::read_pixels(const Renderer& renderer, PixelRect rect, int dest_x, 
 }
 
 void Texture::release() {
+  fetch_ = nullptr;
   pixels_.clear();
   pixels_.shrink_to_fit();
   width_ = height_ = 0;

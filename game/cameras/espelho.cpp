@@ -1,10 +1,21 @@
 #include "game/cameras/espelho.hpp"
 
 #include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
 
 namespace busao {
+
+void Espelho::each_frame() {
+  renderizar = true;
+  // The camera draws only while its display can be seen.
+  if (auto* camera = object().get_component<motor::Camera>()) camera->set_drawn_for(display.get());
+}
+
+void Espelho::on_disabled() {
+  if (auto* camera = object().get_component<motor::Camera>()) camera->set_drawn_for(nullptr);
+}
 
 void Espelho::after_camera_renders() {
   if (!renderizar) return;
@@ -18,15 +29,22 @@ void Espelho::after_camera_renders() {
     if (textura_) textura_->release();
     textura_ = motor::Texture::create(largura, altura);
   }
-  const motor::PixelRect tela{0, 0, largura, altura};
-  if (!renderer->current_target()) {
-    // Drawn to the screen: the texture has the screen's size, so the pixels go straight in.
-    renderer->backend().read_pixels(*renderer, tela, textura_->pixels().data());
-  } else {
-    textura_->read_pixels(*renderer, tela, 0, 0);
-  }
+  // Copied on the device where the backend can; the pixels reach the CPU only if
+  // someone reads them.
+  textura_->read_pixels(*renderer, motor::PixelRect{0, 0, largura, altura}, 0, 0);
   textura_->apply();
-  if (motor::MeshRenderer* tela = display.get()) tela->material().main_texture = textura_;
+  if (motor::MeshRenderer* tela = display.get()) {
+    motor::Material& material = tela->material();
+    material.main_texture = textura_;
+    // A camera drawing into a part of the screen: the display shows that part.
+    const motor::Camera* camera = object().get_component<motor::Camera>();
+    if (camera && !renderer->current_target()) {
+      const motor::Vec4 px = camera->pixel_viewport(renderer->screen_size());
+      material.texture_rect = {px.x / largura, px.y / altura, px.z / largura, px.w / altura};
+    } else {
+      material.texture_rect = {0, 0, 1, 1};
+    }
+  }
   renderizar = false;
   ++capturas_;
 }

@@ -9,6 +9,11 @@
 // depth), and the display's texture coordinates do the left-right reversal a driver
 // expects of a mirror: the picture itself is copied as drawn. A mirror whose camera
 // does not draw in a frame leaves its display showing the last picture.
+//
+// What it costs is what it shows: the copy stays on the graphics device; the camera
+// draws only in frames in which the shown camera can see the display; and a mirror
+// camera whose viewport is a part of the screen (drawn at that smaller size) has the
+// display's texture coordinates pick that part out of the captured picture.
 #include <memory>
 
 #include <boost/describe.hpp>
@@ -26,11 +31,12 @@ namespace busao {
 
 class Espelho : public motor::Component {
  public:
-  static constexpr motor::PhaseSet kPhases = motor::kEachFrame | motor::kAfterCameraRenders;
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame | motor::kAfterCameraRenders | motor::kOnDisabled;
   motor::Ref<motor::MeshRenderer> display;  ///< the surface that shows the mirror picture
 
-  void each_frame() { renderizar = true; }
+  void each_frame();
   void after_camera_renders();
+  void on_disabled();
 
   /// The texture the display shows; null before the first capture.
   const std::shared_ptr<motor::Texture>& textura() const { return textura_; }

@@ -74,7 +74,12 @@ class RigWriter {
                                            .set(&motor::Camera::depth, depth)
                                            .set(&motor::Camera::field_of_view, 35)
                                            .set(&motor::Camera::near_clip, 0.1f)
-                                           .set(&motor::Camera::far_clip, 400),
+                                           // A small picture, drawn into the screen's top-left
+                                           // corner and picked out of the capture by the glass;
+                                           // no shadows and a shorter reach than the view's.
+                                           .set(&motor::Camera::far_clip, 250)
+                                           .set(&motor::Camera::viewport, {0, 0, 0.3f, 0.3f})
+                                           .set(&motor::Camera::shadows, false),
                                        component<busao::Espelho>(catalog_).component_ref(&busao::Espelho::display,
                                                                                           glass_id)}};
     // The housing's dark back, just behind the glass, so the mirror shows from outside too.
@@ -159,7 +164,11 @@ SceneJson RigWriter::write(const std::string& root_id) const {
                          .set(&motor::Camera::far_clip, 200)
                          .set(&motor::Camera::clear, motor::CameraClear::Color)
                          .set(&motor::Camera::background, {0.1f, 0.12f, 0.1f, 1})
-                         .set(&motor::Camera::viewport, {0.77f, 0.03f, 0.21f, 0.3f}),
+                         .set(&motor::Camera::viewport, {0.77f, 0.03f, 0.21f, 0.3f})
+                         // Drawn at half the resolution, every other frame, without shadows.
+                         .set(&motor::Camera::shadows, false)
+                         .set(&motor::Camera::frame_interval, 2)
+                         .set(&motor::Camera::resolution_scale, 0.5f),
                      component<busao::Minimapcamera>(catalog_).ref(&busao::Minimapcamera::player, root_id)}});
   // The on-screen camera button, under the minimap: the next camera, as key C.
   const std::string rig_id = "cameras";

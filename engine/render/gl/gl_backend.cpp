@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/canvas_painter.hpp"
+#include "engine/render/frustum.hpp"
 #include "engine/render/gl_backend.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -34,26 +35,6 @@ constexpr float kShadowDepth = 400;  // metres the sun's view spans
 constexpr float kAlwaysDrawnRadius = 100;  // objects this big ignore the draw distance
 
 Vec3 rgb(Color c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
-
-// Planes of a view-projection's frustum (normal inward, w the offset).
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    const Mat4 t = glm::transpose(m);
-    planes[0] = t[3] + t[0];
-    planes[1] = t[3] - t[0];
-    planes[2] = t[3] + t[1];
-    planes[3] = t[3] - t[1];
-    planes[4] = t[3] + t[2];
-    planes[5] = t[3] - t[2];
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool sees(Vec3 c, float r) const {
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    return true;
-  }
-};
 
 GLuint make_texture_rgba(int w, int h, const std::uint8_t* pixels) {
   GLuint t = 0;
@@ -80,13 +61,16 @@ struct GlBackend::GpuMesh {
 
 struct GlBackend::GpuTexture {
   GLuint texture = 0, fbo = 0, depth = 0;
+  GLuint copy_fbo = 0;  // colour only: the target of device copies and their read-back
   int width = 0, height = 0;
   bool mipmaps = false;
+  bool copied = false;  // filled by device copies: no mipmaps, they would go stale
   std::shared_ptr<bool> alive;
   ~GpuTexture() {
     if (!*alive) return;
     glDeleteTextures(1, &texture);
     if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (copy_fbo) glDeleteFramebuffers(1, &copy_fbo);
     if (depth) glDeleteRenderbuffers(1, &depth);
   }
 };
@@ -105,6 +89,8 @@ struct GlBackend::Frame {
   };
   std::vector<LocalLight> local_lights;
   float draw_distance = 1000;
+  bool shadows = false;  // the sun's shadow map is drawn and this camera takes it
+  int shadow_taps = 9;
 };
 
 // A program kept on a Shader asset, or the reason it failed.
@@ -118,9 +104,12 @@ struct ProgramSlot {
 
 GlBackend::GlBackend(std::filesystem::path shader_dir) : shader_dir_(std::move(shader_dir)) {
   lit_ = load_program("standard.vert", "lit.frag");
+  lit_4_ = load_program("standard.vert", "lit.frag", "#define SHADOW_TAPS 4\n");
+  lit_plain_ = load_program("standard.vert", "lit.frag", "#define SHADOW_TAPS 0\n");
   shadow_ = load_program("shadow.vert", "shadow.frag");
   sky_ = load_program("sky.vert", "sky.frag");
   particle_ = load_program("particle.vert", "particle.frag");
+  picture_ = load_program("picture.vert", "picture.frag");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   white_ = make_texture_rgba(1, 1, white);
   // A soft round spot for particles without a texture.
@@ -150,9 +139,12 @@ GlBackend::GlBackend(std::filesystem::path shader_dir) : shader_dir_(std::move(s
 GlBackend::~GlBackend() {
   painter_.reset();
   lit_.reset();
+  lit_4_.reset();
+  lit_plain_.reset();
   shadow_.reset();
   sky_.reset();
   particle_.reset();
+  picture_.reset();
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &soft_spot_);
   glDeleteVertexArrays(1, &empty_vao_);
@@ -174,13 +166,20 @@ GlBackend::~GlBackend() {
   *alive_ = false;
 }
 
-std::unique_ptr<Program> GlBackend::load_program(const std::string& vertex_file, const std::string& fragment_file) const {
+std::unique_ptr<Program> GlBackend::load_program(const std::string& vertex_file, const std::string& fragment_file,
+                                                 const std::string& defines) const {
   return std::make_unique<Program>(fragment_file, Shader::read_source(shader_dir_ / vertex_file),
-                                   Shader::read_source(shader_dir_ / fragment_file));
+                                   Shader::read_source(shader_dir_ / fragment_file),
+                                   defines);
 }
 
-const Program& GlBackend::program_for(Shader* shader) {
-  if (!shader) return *lit_;
+const Program& GlBackend::standard_program(const Frame& f) const {
+  if (!f.shadows) return *lit_plain_;
+  return f.shadow_taps >= 9 ? *lit_ : *lit_4_;
+}
+
+const Program& GlBackend::program_for(Shader* shader, const Frame& f) {
+  if (!shader) return standard_program(f);
   auto slot = std::static_pointer_cast<ProgramSlot>(shader->device);
   if (!slot) {
     slot = std::make_shared<ProgramSlot>();
@@ -192,7 +191,7 @@ const Program& GlBackend::program_for(Shader* shader) {
     }
     shader->device = slot;
   }
-  return slot->program ? *slot->program : *lit_;
+  return slot->program ? *slot->program : standard_program(f);
 }
 
 GlBackend::GpuMesh& GlBackend::gpu_mesh(Mesh& mesh) {
@@ -242,7 +241,9 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
     g->height = t.height();
     glGenTextures(1, &g->texture);
     glBindTexture(GL_TEXTURE_2D, g->texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    // A picture the device already holds newer than the CPU has nothing to upload.
+    const std::uint8_t* data = t.device_picture_newer() ? nullptr : t.pixels().data();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -264,14 +265,16 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
       g->mipmaps = false;
     }
   }
-  if (tex.device_revision != t.revision()) {
+  if (tex.device_revision != t.revision() && t.device_picture_newer()) {
+    tex.device_revision = t.revision();  // applied after a device copy: already there
+  } else if (tex.device_revision != t.revision()) {
     glBindTexture(GL_TEXTURE_2D, g->texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
     tex.device_revision = t.revision();
     g->mipmaps = false;
   }
   // Pictures that are drawn from far away get mipmaps once; targets never do.
-  if (!render_target && !g->fbo && !g->mipmaps && t.width() > 64) {
+  if (!render_target && !g->fbo && !g->copied && !g->mipmaps && t.mipmaps && t.width() > 64) {
     glBindTexture(GL_TEXTURE_2D, g->texture);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -438,7 +441,7 @@ void GlBackend::use_program(const Program& p, const Frame& f) {
   p.set("u_fog_color", rgb(s.fog.color));
   p.set("u_sky_light", sky_light_of(s));
   p.set("u_shadow_matrix", shadow_matrix_);
-  p.set("u_shadow_on", shadow_on_ ? 1.0f : 0.0f);
+  p.set("u_shadow_on", f.shadows ? 1.0f : 0.0f);
   p.set("u_shadow_texel", shadow_size_ > 0 ? 1.0f / static_cast<float>(shadow_size_) : 0.0f);
   p.set("u_main_texture", 0);
   p.set("u_shadow_map", 1);
@@ -495,8 +498,9 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
     Material* m = r.material_for(i);
     static const Material kDefault;
     const Material& mat = m ? *m : kDefault;
-    const Program& p = program_for(mat.shader.get());
+    const Program& p = program_for(mat.shader.get(), f);
     use_program(p, f);
+    p.set("u_main_texture_rect", mat.texture_rect);
     p.set("u_model", model);
     p.set("u_normal_matrix", normal_matrix);
     p.set("u_color", Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a));
@@ -569,22 +573,87 @@ void GlBackend::draw_particles(Renderer& renderer, const Frame& f) {
   glDisable(GL_BLEND);
 }
 
+// A screen camera's picture drawn at a lower resolution or not every frame: kept in
+// a texture of its own and stretched over the camera's viewport each frame.
+struct GlBackend::KeptPicture {
+  GLuint texture = 0, fbo = 0, depth = 0;
+  int width = 0, height = 0;
+  bool drawn = false;
+  std::shared_ptr<bool> alive;
+  ~KeptPicture() {
+    if (!*alive) return;
+    glDeleteTextures(1, &texture);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &depth);
+  }
+};
+
 void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
   Camera& cam = *view.camera;
   const bool to_texture = view.target != nullptr;
   GLsizei target_h = static_cast<GLsizei>(view.target_size.y);
-  if (to_texture) {
-    GpuTexture& g = gpu_texture(*view.target, true);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
-  }
   const auto vx = static_cast<GLint>(view.viewport_px.x), vw = static_cast<GLsizei>(view.viewport_px.z),
              vh = static_cast<GLsizei>(view.viewport_px.w);
   // A texture keeps its top row first (see texture.hpp): draw it upside down.
   const GLint vy = to_texture ? static_cast<GLint>(view.viewport_px.y)
                               : target_h - static_cast<GLint>(view.viewport_px.y) - vh;
   if (vw <= 0 || vh <= 0) return;
+  const bool opaque = cam.clear == CameraClear::Sky || cam.clear == CameraClear::Color;
+  if (to_texture || !opaque || (cam.resolution_scale >= 1 && cam.frame_interval <= 1)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, to_texture ? gpu_texture(*view.target, true).fbo : screen_fbo_);
+    draw_view(renderer, view, vx, vy, vw, vh);
+    return;
+  }
+  const int w = std::max(1, static_cast<int>(std::lround(vw * std::clamp(cam.resolution_scale, 0.05f, 1.0f))));
+  const int h = std::max(1, static_cast<int>(std::lround(vh * std::clamp(cam.resolution_scale, 0.05f, 1.0f))));
+  auto kept = std::static_pointer_cast<KeptPicture>(cam.device);
+  if (!kept || !kept->alive || !*kept->alive || kept->width != w || kept->height != h) {
+    kept = std::make_shared<KeptPicture>();
+    kept->alive = alive_;
+    kept->width = w;
+    kept->height = h;
+    glGenTextures(1, &kept->texture);
+    glBindTexture(GL_TEXTURE_2D, kept->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &kept->depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, kept->depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &kept->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept->fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept->texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, kept->depth);
+    cam.device = kept;
+  }
+  if (view.redraw || !kept->drawn) {
+    glBindFramebuffer(GL_FRAMEBUFFER, kept->fbo);
+    draw_view(renderer, view, 0, 0, w, h);
+    kept->drawn = true;
+  }
+  // Stretched over the viewport; the screen may be multisampled, so it is drawn, not blitted.
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glViewport(vx, vy, vw, vh);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(picture_->id());
+  current_program_ = nullptr;
+  picture_->set("u_picture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, kept->texture);
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++frame_draw_calls_;
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, GLint vy, GLsizei vw, GLsizei vh) {
+  Camera& cam = *view.camera;
+  const bool to_texture = view.target != nullptr;
   glViewport(vx, vy, vw, vh);
   glScissor(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
@@ -602,6 +671,8 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
     if (l->kind != LightKind::Directional && l->intensity > 0 && (cam.culling_mask & (1 << l->object().layer())))
       f.local_lights.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
   f.draw_distance = cam.far_clip * renderer.quality().draw_distance;
+  f.shadows = shadow_on_ && view.shadows;
+  f.shadow_taps = renderer.quality().shadow_taps;
   const RenderSettings& s = renderer.settings();
   const float sky_light = sky_light_of(s);
 
@@ -637,7 +708,7 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
     glDepthMask(GL_TRUE);
   }
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadow_on_ ? shadow_depth_ : white_);
+  glBindTexture(GL_TEXTURE_2D, f.shadows ? shadow_depth_ : white_);
   glActiveTexture(GL_TEXTURE0);
 
   const Frustum frustum(f.projection * view.view);
@@ -684,6 +755,70 @@ void GlBackend::end_frame(Renderer&) {
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   draw_calls_ = frame_draw_calls_;
+}
+
+bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Texture& dest, int dest_x, int dest_y) const {
+  // Reading, as read_pixels does; only the device caches change.
+  auto& self = const_cast<GlBackend&>(*this);
+  const bool whole = dest_x == 0 && dest_y == 0 && rect.width == dest.width() && rect.height == dest.height();
+  // A copy over the whole texture needs no upload of what it replaces.
+  if (whole && !dest.device_picture_newer()) dest.set_device_picture([](std::span<std::uint8_t>) {});
+  GpuTexture& g = self.gpu_texture(dest, false);
+  if (!g.copied) {
+    g.copied = true;
+    if (g.mipmaps) {
+      glBindTexture(GL_TEXTURE_2D, g.texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      g.mipmaps = false;
+    }
+  }
+  if (!g.copy_fbo) {
+    glGenFramebuffers(1, &g.copy_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.copy_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.copy_fbo);
+  if (const Texture* t = renderer.current_target()) {
+    auto source = std::static_pointer_cast<GpuTexture>(t->device);
+    if (!source || !source->fbo) return false;
+    // Both keep their top row first: a straight copy.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->fbo);
+    glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, dest_x, dest_y, dest_x + rect.width,
+                      dest_y + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
+    GLuint from = screen_fbo_;
+    if (screen_samples_ > 0) {
+      // A multisampled picture resolves only unflipped: into the resolve buffer first.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_fbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+      const GLint y0 = h - rect.y - rect.height;
+      glBlitFramebuffer(rect.x, y0, rect.x + rect.width, y0 + rect.height, rect.x, y0, rect.x + rect.width,
+                        y0 + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.copy_fbo);
+      from = resolve_fbo_;
+    }
+    // The screen's rows run bottom to top, the texture's top to bottom: flip on the way.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBlitFramebuffer(rect.x, h - rect.y - rect.height, rect.x + rect.width, h - rect.y, dest_x, dest_y + rect.height,
+                      dest_x + rect.width, dest_y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  // The CPU sees the picture only when it asks; then it is read from the device.
+  std::weak_ptr<GpuTexture> weak = std::static_pointer_cast<GpuTexture>(dest.device);
+  const int tw = dest.width(), th = dest.height();
+  dest.set_device_picture([weak, alive = alive_, tw, th](std::span<std::uint8_t> out) {
+    auto g = weak.lock();
+    if (!*alive || !g || g->width != tw || g->height != th || out.size() < static_cast<std::size_t>(tw) * th * 4) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->copy_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, tw, th, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+  });
+  return true;
 }
 
 bool GlBackend::read_pixels(const Renderer& renderer, PixelRect rect, std::uint8_t* out) const {

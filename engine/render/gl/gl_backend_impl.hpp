@@ -42,6 +42,7 @@ class GlBackend : public RenderBackend {
   void draw_canvases(Renderer& renderer, World& world) override;
   void end_frame(Renderer& renderer) override;
   bool read_pixels(const Renderer& renderer, PixelRect rect, std::uint8_t* out) const override;
+  bool copy_to_texture(const Renderer& renderer, PixelRect rect, Texture& dest, int dest_x, int dest_y) const override;
   void quality_changed(Renderer& renderer, bool expensive_now) override;
 
   /// The GL texture for `t`, uploaded if its pixels changed; a white one for null.
@@ -57,20 +58,26 @@ class GlBackend : public RenderBackend {
   struct GpuMesh;
   struct GpuTexture;
   struct Frame;
+  struct KeptPicture;
 
   GpuMesh& gpu_mesh(Mesh& mesh);
   GpuTexture& gpu_texture(const Texture& t, bool render_target);
-  const Program& program_for(Shader* shader);
-  std::unique_ptr<Program> load_program(const std::string& vertex_file, const std::string& fragment_file) const;
+  const Program& program_for(Shader* shader, const Frame& frame);
+  /// The lit shader built for the frame's shadows: the 3x3 or 2x2 filter, or none.
+  const Program& standard_program(const Frame& frame) const;
+  std::unique_ptr<Program> load_program(const std::string& vertex_file, const std::string& fragment_file,
+                                        const std::string& defines = {}) const;
   void ensure_screen(Vec2 size, int samples);
   void shadow_pass(Renderer& renderer);
+  /// Draws one camera's view into the bound framebuffer's rectangle (device pixels).
+  void draw_view(Renderer& renderer, const CameraView& view, GLint vx, GLint vy, GLsizei vw, GLsizei vh);
   void use_program(const Program& p, const Frame& frame);
   void draw_renderer(MeshRenderer& r, const Frame& frame);
   void draw_particles(Renderer& renderer, const Frame& frame);
 
   std::filesystem::path shader_dir_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::unique_ptr<Program> lit_, shadow_, sky_, particle_;
+  std::unique_ptr<Program> lit_, lit_4_, lit_plain_, shadow_, sky_, particle_, picture_;
   std::unique_ptr<CanvasPainter> painter_;
   GLuint white_ = 0;
   GLuint soft_spot_ = 0;

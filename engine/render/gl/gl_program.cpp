@@ -21,9 +21,12 @@ std::string_view shader_prefix() {
 std::string_view es_shader_prefix() { return "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n"; }
 
 namespace {
-GLuint compile(GLenum stage, const std::string& name, const std::string& source) {
+GLuint compile(GLenum stage, const std::string& name, const std::string& source, const std::string& defines) {
   const GLuint s = glCreateShader(stage);
-  const std::string full = std::string(shader_prefix()) + source;
+  // The defines go before "#line 1" so that messages keep the file's line numbers.
+  std::string full(shader_prefix());
+  full.insert(full.rfind("#line 1"), defines);
+  full += source;
   const char* text = full.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
@@ -42,11 +45,12 @@ GLuint compile(GLenum stage, const std::string& name, const std::string& source)
 }
 }  // namespace
 
-Program::Program(const std::string& name, const std::string& vertex_source, const std::string& fragment_source) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, name, vertex_source);
+Program::Program(const std::string& name, const std::string& vertex_source, const std::string& fragment_source,
+                 const std::string& defines) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, name, vertex_source, defines);
   GLuint fs = 0;
   try {
-    fs = compile(GL_FRAGMENT_SHADER, name, fragment_source);
+    fs = compile(GL_FRAGMENT_SHADER, name, fragment_source, defines);
   } catch (...) {
     glDeleteShader(vs);
     throw;

@@ -23,7 +23,9 @@ void float_attribute(GLuint index, int components, std::size_t stride, std::size
 class Program {
  public:
   /// Compiles and links; throws std::runtime_error with the compiler's log.
-  Program(const std::string& name, const std::string& vertex_source, const std::string& fragment_source);
+  /// `defines` ("#define X 1\n" lines) go in front of both stages' sources.
+  Program(const std::string& name, const std::string& vertex_source, const std::string& fragment_source,
+          const std::string& defines = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

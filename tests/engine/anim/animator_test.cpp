@@ -112,6 +112,27 @@ TEST_F(AnimatorScene, ParametersChooseTheStateAndItsClipMovesTheNodes) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(AnimatorScene, TracksBindToTheirNodesWhenTheStateIsEntered) {
+  auto& animator = load(kFigure);
+  animator.set_bool("Speed", true);
+  animator.set_bool("Stop", false);
+  frames(1);
+  ASSERT_EQ(animator.current_state(), "Andando");
+  // Renamed while its state plays: still the node the track bound to.
+  engine.world.find("Braco")->set_name("Mao");
+  frames(2);
+  EXPECT_NEAR(motor::signed_degrees(engine.world.find("Mao")->node().local_euler().x), 0, 0.01f);
+  // Gone while its state plays: the other track goes on, nothing breaks.
+  engine.world.find("Mao")->remove();
+  frames(2);
+  EXPECT_NEAR(engine.world.find("Corpo")->node().local_position().y, 1.1f, 1e-4f);
+  // Entering a state binds again, by the paths as they are now.
+  animator.set_bool("Stop", true);
+  frames(1);
+  EXPECT_EQ(animator.current_state(), "Parado");
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(AnimatorScene, AnUnknownParameterIsLoggedOnceAndChangesNothing) {
   auto& animator = load(kFigure);
   animator.set_bool("Correr", true);

@@ -357,9 +357,13 @@ TEST(Shaders, EveryShaderCompilesAsGlslEs300) {
     const std::string source(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(source.rfind("#version", 0), 0u) << entry.path() << ": the renderer adds the version line";
     EXPECT_EQ(source.find("\n#version"), std::string::npos) << entry.path() << ": the renderer adds the version line";
-    for (auto [prefix, tag] : {std::pair{gl::es_shader_prefix(), "es"}, {gl::shader_prefix(), "core"}}) {
-      const std::string name = tag + std::string("_") + entry.path().filename().string();
-      out.write(name, std::string(prefix) + source);
+    // The lit shader is built in variants, one per shadow filter of the quality levels.
+    std::vector<std::string> variants{""};
+    if (entry.path().filename() == "lit.frag") variants = {"", "#define SHADOW_TAPS 4\n", "#define SHADOW_TAPS 0\n"};
+    for (auto [prefix, tag] : {std::pair{gl::es_shader_prefix(), "es"}, {gl::shader_prefix(), "core"}})
+    for (const std::string& defines : variants) {
+      const std::string name = tag + std::string("_") + std::to_string(defines.size()) + "_" + entry.path().filename().string();
+      out.write(name, std::string(prefix) + defines + source);
       const std::string cmd = "glslangValidator -S " + ext.string().substr(1) + " " + (out.root() / name).string() +
                               " > " + (out.root() / (name + ".log")).string() + " 2>&1";
       std::ifstream log_file;

@@ -1,5 +1,7 @@
 // Every bus template carries a working rig: the key reaches each of its cameras in
 // turn, the mirrors show live pictures and the minimap follows the bus.
+#include <map>
+
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -67,22 +69,36 @@ TEST_F(BusRigTest, TheKeyReachesEveryCameraOfEveryBusAndTheMirrorsAndMinimapWork
           if (o->name() == name && o->active_self()) out.push_back(name);
       return out;
     };
-    for (const auto& name : order) {
-      EXPECT_EQ(shown(), std::vector<std::string>{name});
-      EXPECT_EQ(motor::Camera::main(engine.world)->object().name(), name) << "the shown camera is the main one";
+    const auto mirrors = engine.world.find_components<Espelho>();
+    ASSERT_EQ(mirrors.size(), 3u);
+    auto captures = [&] {
+      std::vector<int> out;
+      for (const Espelho* e : mirrors) out.push_back(e->capturas());
+      return out;
+    };
+    EXPECT_EQ(captures(), (std::vector<int>{1, 1, 1})) << "every mirror draws once, so its glass has a picture";
+    // The two frames of each press show the next camera: the mirrors draw in those
+    // frames only when that camera sees their glass.
+    std::map<std::string, std::vector<int>> drawn_while;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      EXPECT_EQ(shown(), std::vector<std::string>{order[i]});
+      EXPECT_EQ(motor::Camera::main(engine.world)->object().name(), order[i]) << "the shown camera is the main one";
+      const auto before = captures();
       press_c();
+      auto after = captures();
+      for (std::size_t m = 0; m < after.size(); ++m) after[m] -= before[m];
+      drawn_while[order[(i + 1) % order.size()]] = after;
     }
     EXPECT_EQ(shown(), std::vector<std::string>{order.front()}) << "and round again";
+    EXPECT_EQ(drawn_while["CameraCabine"], (std::vector<int>{2, 2, 2})) << "the driver sees every mirror";
+    EXPECT_EQ(drawn_while["CameraSeguir"], (std::vector<int>{0, 0, 0})) << "from behind the bus no mirror shows";
     motor::SceneObject* botao = engine.world.find("BotaoCamera");
     ASSERT_NE(botao, nullptr);
     ASSERT_TRUE(botao->get_component<motor::Button>()->click());
     frames(1);
     EXPECT_EQ(shown(), std::vector<std::string>{order[1]}) << "the on-screen button steps too";
 
-    const auto mirrors = engine.world.find_components<Espelho>();
-    ASSERT_EQ(mirrors.size(), 3u);
     for (const Espelho* e : mirrors) {
-      EXPECT_EQ(e->capturas(), 2 + 2 * static_cast<int>(order.size()));
       ASSERT_NE(e->display.get(), nullptr);
       EXPECT_EQ(e->display->material().main_texture, e->textura());
     }

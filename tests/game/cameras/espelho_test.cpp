@@ -91,6 +91,95 @@ TEST_F(MirrorTest, AMirrorWhoseCameraIsOffKeepsTheLastPicture) {
   EXPECT_TRUE(last->valid());
 }
 
+/// A shown main camera at the origin looking along +z, a mirror camera drawing red
+/// into the top-left quarter of the screen, and its glass 10 m ahead.
+class MirrorSeenTest : public RigFixture {
+ protected:
+  void SetUp() override {
+    load({}, "",
+         R"({ "id": "principal", "name": "Principal", "components": [
+                { "type": "Camera", "is_main": true, "clear": "Color", "background": [0, 0, 1] } ] },
+            { "id": "espelho", "name": "CameraEspelho", "position": [0, 2, 1], "rotation": [0, 180, 0],
+              "components": [
+                { "type": "Camera", "depth": -1, "clear": "Color", "background": [1, 0, 0],
+                  "viewport": { "x": 0, "y": 0, "width": 0.25, "height": 0.5 }, "shadows": false },
+                { "type": "Espelho", "display": { "ref": "vidro" } } ] },
+            { "id": "vidro", "name": "Vidro", "position": [0, 0, 10], "rotation": [-90, 0, 0], "scale": [0.05, 1, 0.03],
+              "components": [ { "type": "MeshHolder", "primitive": "plane" }, { "type": "MeshRenderer" } ] },)");
+  }
+  Espelho& mirror() { return *object("CameraEspelho").get_component<Espelho>(); }
+  motor::Material& glass() { return object("Vidro").get_component<motor::MeshRenderer>()->material(); }
+  void look(float yaw) { object("Principal").node().set_euler({0, yaw, 0}); }
+};
+
+TEST_F(MirrorSeenTest, TheMirrorCameraDrawsOnlyWhileItsGlassCanBeSeen) {
+  frames(1);
+  ASSERT_EQ(mirror().capturas(), 1);
+  const auto shown = mirror().textura();
+  look(180);  // the glass is behind the shown camera now
+  frames(3);
+  EXPECT_EQ(mirror().capturas(), 1) << "no picture for a glass nobody sees";
+  EXPECT_EQ(glass().main_texture, shown) << "the glass keeps its last picture";
+  look(90);  // side on: still out of view
+  frames(1);
+  EXPECT_EQ(mirror().capturas(), 1);
+  look(0);
+  frames(2);
+  EXPECT_EQ(mirror().capturas(), 3);
+  EXPECT_EQ(mirror().textura(), shown) << "the same texture while the screen keeps its size";
+}
+
+TEST_F(MirrorSeenTest, AOneSidedGlassSeenFromBehindIsNotSeen) {
+  frames(1);
+  ASSERT_EQ(mirror().capturas(), 1);
+  // Turned away from the shown camera (its plane faces +z, away from the origin).
+  object("Vidro").node().set_euler({90, 0, 0});
+  frames(2);
+  EXPECT_EQ(mirror().capturas(), 1);
+  glass().double_sided = true;
+  frames(1);
+  EXPECT_EQ(mirror().capturas(), 2) << "both faces drawn: seen from either side";
+}
+
+TEST_F(MirrorSeenTest, AGlassTooSmallOnTheScreenIsNotWorthAPicture) {
+  frames(1);
+  ASSERT_EQ(mirror().capturas(), 1);
+  // 0.5 x 0.3 m at 10 m is about 20 pixels across at 720 lines; at 100 m, 2.
+  object("Vidro").node().set_position({0, 0, 100});
+  frames(2);
+  EXPECT_EQ(mirror().capturas(), 1);
+  object("Vidro").node().set_position({0, 0, 10});
+  frames(1);
+  EXPECT_EQ(mirror().capturas(), 2);
+}
+
+TEST_F(MirrorSeenTest, AMirrorNeverSeenStillDrawsOnceSoItsGlassHasAPicture) {
+  look(180);
+  frames(3);
+  EXPECT_EQ(mirror().capturas(), 1);
+  EXPECT_EQ(glass().main_texture, mirror().textura());
+}
+
+TEST_F(MirrorSeenTest, TheGlassShowsThePartOfTheScreenTheMirrorCameraDrewInto) {
+  frames(1);
+  const motor::Vec4 rect = glass().texture_rect;
+  EXPECT_FLOAT_EQ(rect.x, 0);
+  EXPECT_FLOAT_EQ(rect.y, 0);
+  EXPECT_FLOAT_EQ(rect.z, 0.25f);
+  EXPECT_FLOAT_EQ(rect.w, 0.5f);
+  const motor::Texture& t = *mirror().textura();
+  EXPECT_EQ(t.width(), 1280) << "the capture still has the screen's size";
+  EXPECT_EQ(t.height(), 720);
+}
+
+TEST_F(MirrorSeenTest, TheHeadlessCaptureMakesNoPixelsUntilTheyAreRead) {
+  frames(3);
+  const motor::Texture& t = *mirror().textura();
+  EXPECT_FALSE(t.has_cpu_pixels()) << "nothing asked for them yet";
+  EXPECT_EQ(t.pixel(100, 100), (motor::Color{1, 0, 0, 1})) << "filled on demand with the mirror's picture";
+  EXPECT_TRUE(t.has_cpu_pixels());
+}
+
 TEST_F(RigFixture, TheMinimapStandsAboveThePlayerAtItsOwnHeightAndTurnsWithIt) {
   load({}, "",
        R"({ "id": "mapa", "name": "Mapa", "position": [0, 100, 0],
