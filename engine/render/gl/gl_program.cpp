@@ -14,10 +14,12 @@ std::string_view shader_prefix() {
 
 std::string_view es_shader_prefix() { return "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n"; }
 
+std::string_view context_shader_prefix() { return epoxy_is_desktop_gl() ? shader_prefix() : es_shader_prefix(); }
+
 namespace {
 GLuint compile(GLenum stage, const std::string& name, const std::string& source) {
   const GLuint s = glCreateShader(stage);
-  const std::string full = std::string(shader_prefix()) + source;
+  const std::string full = std::string(context_shader_prefix()) + source;
   const char* text = full.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
