@@ -168,11 +168,17 @@ Scheme side_scheme(std::size_t index, const fleet::Bus& bus, float length, float
   }
 }
 
+// On the school bus's front the band runs between the bumper and the lamp clusters,
+// where the word is not hidden; on its back at half height, as on its sides.
+constexpr float kSchoolFrontBand[2] = {0.29f, 0.43f};
+
 /// The front below the windscreen or the back below the rear window, `width` by `height`.
-Scheme end_scheme(std::size_t index, const fleet::Bus& bus, float height) {
+Scheme end_scheme(std::size_t index, const fleet::Bus& bus, float height, bool front) {
   const Rgb paint = of(bus.body.paint), stripe = of(bus.body.stripe);
+  if (index == 5 && front)
+    return [=](float, float y) { return y > kSchoolFrontBand[0] && y < kSchoolFrontBand[1] ? kBlack : paint; };
   if (index == 5)
-    return [=](float, float y) { return std::abs(y - height * 0.55f) < 0.2f ? kBlack : paint; };
+    return [=](float, float y) { return std::abs(y - height / 2) < 0.2f ? kBlack : paint; };
   return [=](float, float y) {
     if (y < 0.3f) return stripe;
     if (y > height - 0.1f) return kBlack;  // the seal under the glass
@@ -199,14 +205,13 @@ void write_livery(const fleet::Bus& bus, std::size_t index, const PanelSizes& s,
   // The left side is seen with the front on the left, the right side with it on the right.
   img.fill(LiveryAtlas::left(), s.length, s.side_height, side);
   img.fill(LiveryAtlas::right(), s.length, s.side_height, [&](float x, float y) { return side(s.length - x, y); });
-  img.fill(LiveryAtlas::front(), s.width, s.front_height, end_scheme(index, bus, s.front_height));
-  img.fill(LiveryAtlas::back(), s.width, s.back_height, end_scheme(index, bus, s.back_height));
+  img.fill(LiveryAtlas::front(), s.width, s.front_height, end_scheme(index, bus, s.front_height, true));
+  img.fill(LiveryAtlas::back(), s.width, s.back_height, end_scheme(index, bus, s.back_height, false));
   if (index == 5) {
     const Rgb paint = of(bus.body.paint);
-    img.text(font, LiveryAtlas::front(), s.width, s.front_height, "ESCOLAR", s.width / 2, s.front_height * 0.55f,
-             0.3f, paint);
-    img.text(font, LiveryAtlas::back(), s.width, s.back_height, "ESCOLAR", s.width / 2, s.back_height * 0.55f, 0.3f,
-             paint);
+    img.text(font, LiveryAtlas::front(), s.width, s.front_height, "ESCOLAR", s.width / 2,
+             (kSchoolFrontBand[0] + kSchoolFrontBand[1]) / 2, 0.12f, paint);
+    img.text(font, LiveryAtlas::back(), s.width, s.back_height, "ESCOLAR", s.width / 2, s.back_height / 2, 0.3f, paint);
     for (glm::vec4 uv : {LiveryAtlas::left(), LiveryAtlas::right()})
       img.text(font, uv, s.length, s.side_height, "ESCOLAR", s.length / 2, s.side_height / 2, 0.3f, paint);
   }

@@ -14,8 +14,8 @@ namespace tools {
 namespace {
 
 TEST(SceneJson, AComponentIsNamedByTheCatalogAndItsFieldsByTheirDeclarations) {
-  motor::Catalog catalog;
-  busao::register_components(catalog);
+  const busao::Engine engine;
+  const motor::Catalog& catalog = engine.catalog;
   const SceneJson light = component<motor::Light>(catalog)
                               .set(&motor::Light::kind, motor::LightKind::Spot)
                               .set(&motor::Light::range, 45)
