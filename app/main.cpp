@@ -16,7 +16,8 @@ namespace {
 std::string conflict(const CLI::App& cli, const busao::RunOptions& run, bool headless) {
   const auto given = [&](const char* name) { return cli.count(name) > 0; };
   if (headless)
-    for (const char* name : {"--width", "--height", "--fullscreen", "--quality", "--screenshot", "--frames", "--at"})
+    for (const char* name : {"--width", "--height", "--fullscreen", "--quality", "--screenshot", "--frames", "--at", "--gles",
+                             "--density", "--touch-only"})
       if (given(name)) return std::string(name) + " is for the window; it does nothing with --headless";
   if (given("--frames") && given("--at")) return "--frames and --at both say which frame --screenshot writes; give one";
   if ((given("--frames") || given("--at")) && run.screenshot.empty())
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   cli.add_option("--at", run.at, "Window: with --screenshot, the first frame at or after these seconds of game time")
       ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--gles", run.gles, "Window: render on an OpenGL ES 3.0 context, as a phone does");
+  cli.add_option("--density", run.density, "Window: pixels per point of the screen (a phone's 2.75; default 1)")
+      ->check(CLI::PositiveNumber);
+  cli.add_flag("--touch-only", run.touch_only, "Window: ignore the mouse, as on a phone: fingers, keys and pads only");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -29,6 +29,10 @@ struct RunOptions {
   std::string screenshot;         // write one frame here and quit: frame `frames`, or the one at `at`
   int frames = 0;
   std::optional<double> at;       // seconds of game time
+  // A phone on the desktop: its GL ES context, its pixels per point, fingers only.
+  bool gles = false;
+  float density = 1;
+  bool touch_only = false;
 };
 
 /// The script and the trace of a run, opened before the start scene loads.

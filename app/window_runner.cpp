@@ -87,6 +87,8 @@ int run_windowed(const RunOptions& options) {
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
+    wo.gles = options.gles;
+    wo.density = options.density;
     // A screenshot run goes as fast as it can; any other keeps to the display's pace.
     wo.vsync = !screenshot && !script_screenshots;
     auto window = std::make_unique<motor::SdlWindow>(wo);
@@ -94,6 +96,7 @@ int run_windowed(const RunOptions& options) {
     motor::gl::GlBackend& gl = *backend;
     engine.renderer.set_backend(std::move(backend));
     auto gui = std::make_unique<motor::gl::ImGuiGui>(window->handle(), window->gl_context(), gl);
+    gui->set_density(window->density());
     engine.renderer.set_gui(gui.get());
     // The player's last size and quality come back; the command line overrides them
     // for this run without becoming the kept choice, and a screenshot keeps its size.
@@ -103,6 +106,8 @@ int run_windowed(const RunOptions& options) {
     keeper.accept_current();
 
     motor::SdlInput sdl_input;
+    sdl_input.touch_only = options.touch_only;
+    if (options.touch_only) SDL_ShowCursor(SDL_DISABLE);
     bool closed = false;
     sdl_input.on_event = [&gui](const SDL_Event& e) { gui->process_event(e); };
     sdl_input.on_quit = [&closed] { closed = true; };

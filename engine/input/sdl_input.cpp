@@ -100,18 +100,19 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
       }
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (touch_only || e.motion.which == SDL_TOUCH_MOUSEID) break;
       input.add_axis_delta(Axis::MouseX, static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel);
       input.add_axis_delta(Axis::MouseY, -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel);
       input.pointer({PointerEvent::Kind::Move, 0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (touch_only || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       input.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
                      {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
       break;
     case SDL_MOUSEWHEEL:
+      if (touch_only) break;
       input.add_axis_delta(Axis::MouseScrollWheel, static_cast<float>(e.wheel.y) * kScrollPerNotch);
       break;
     case SDL_FINGERDOWN:

@@ -31,6 +31,9 @@ class SdlInput : public InputBackend {
   /// The window was resized (pixels) or closed.
   std::function<void(int, int)> on_resize;
   std::function<void()> on_quit;
+  /// A phone's input: the mouse (its motion, buttons and wheel) is ignored, so only
+  /// fingers, keys and game controllers reach the game.
+  bool touch_only = false;
   /// Window size, for touch coordinates (SDL gives them as fractions).
   void set_window_size(Vec2 size) { window_size_ = size; }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -22,9 +23,12 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
     throw std::runtime_error(std::string("cannot open a display: ") + SDL_GetError());
+  if (!(options.density > 0) || !std::isfinite(options.density))
+    throw std::runtime_error("the screen density must be a positive number, not " + std::to_string(options.density));
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Depth and anti-aliasing live in the renderer's own framebuffer.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
@@ -43,11 +47,21 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-    throw std::runtime_error("cannot make an OpenGL 3.3 core context: " + why);
+    throw std::runtime_error(std::string("cannot make an ") +
+                             (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + why);
   }
   SDL_GL_MakeCurrent(window_, context_);
+  if (options.gles == epoxy_is_desktop_gl()) {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    throw std::runtime_error(std::string("asked for an ") + (options.gles ? "OpenGL ES" : "OpenGL core") +
+                             " context, the driver gave another kind");
+  }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   fullscreen_ = options.fullscreen;
+  gles_ = options.gles;
+  density_ = options.density;
 }
 
 SdlWindow::~SdlWindow() {

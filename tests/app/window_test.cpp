@@ -65,5 +65,29 @@ TEST(Window, AScreenshotThatCannotBeWrittenFailsTheRun) {
   EXPECT_NE(quit_first.output.find("the run ended before its frame"), std::string::npos) << quit_first.output;
 }
 
+TEST(Window, APhoneIsSimulatedOnTheEsContextWithItsSizeAndDensity) {
+  if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY"))
+    GTEST_SKIP() << "no display (run under xvfb-run); the window tests are skipped";
+  TempAssets dir;
+  dir.write("scene.json", R"({ "objects": [
+    { "id": "cam", "name": "Camera", "position": [0, 2, -6], "components": [ { "type": "Camera" } ] },
+    { "id": "sun", "name": "Sol", "rotation": [50, 30, 0], "components": [ { "type": "Light", "kind": "Directional" } ] } ] })");
+  const std::string scene = " --scene " + (dir.root() / "scene.json").string() + " --frames 3 --screenshot ";
+  // A phone's 2340x1080 at a tenth of its size, so the test stays quick.
+  const BusaoRun phone = run_busao("--gles --width 234 --height 108 --density 2.75 --touch-only" + scene +
+                                   (dir.root() / "es.png").string());
+  ASSERT_EQ(phone.status, 0) << phone.output;
+  const BusaoRun desktop = run_busao("--width 234 --height 108" + scene + (dir.root() / "gl.png").string());
+  ASSERT_EQ(desktop.status, 0) << desktop.output;
+  EXPECT_FALSE(bytes(dir.root() / "es.png").empty());
+  EXPECT_FALSE(bytes(dir.root() / "gl.png").empty());
+
+  for (const char* refused : {"--headless --gles", "--headless --touch-only", "--headless --density 2",
+                              "--density 0 --frames 1 --screenshot x.png", "--density -1 --frames 1 --screenshot x.png"}) {
+    const BusaoRun r = run_busao(std::string(refused) + " --scene " + (dir.root() / "scene.json").string());
+    EXPECT_EQ(r.status, 2) << refused << ": " << r.output;
+  }
+}
+
 }  // namespace
 }  // namespace busao::testing

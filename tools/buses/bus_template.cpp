@@ -27,6 +27,7 @@
 #include "game/world/floating_origin.hpp"
 #include "game/world/recuperacao.hpp"
 #include "tools/buses/body_layout.hpp"
+#include "tools/buses/bus_models.hpp"
 #include "tools/buses/camera_rig.hpp"
 
 namespace buses {
@@ -218,7 +219,8 @@ SceneJson TemplateWriter::write() {
       children.push_back(
           SceneObjectJson{.id = id, .name = name, .position = glm::vec3(x, f_.mount_y(), axle.z), .components = {wheel}});
       const std::string model_id = id + "_modelo";
-      children.push_back(model_object(model_id, "Modelo" + name, models_ + "roda.gltf",
+      const char* model = has_twin_wheels(f_, a) ? "roda_dupla.gltf" : "roda.gltf";
+      children.push_back(model_object(model_id, "Modelo" + name, models_ + model,
                                       glm::vec3(x, g + f_.wheel_radius, axle.z)));
       wheels.push_back(id);
       wheel_models.push_back(model_id);

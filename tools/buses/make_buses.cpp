@@ -22,6 +22,9 @@
 
 namespace {
 
+/// A bus is drawn on phones: this many triangles at most, every part and wheel counted.
+constexpr int kTriangleBudget = 30000;
+
 void write_json(const std::filesystem::path& file, const tools::SceneJson& doc) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -43,10 +46,15 @@ int main(int argc, char** argv) {
       const busao::fleet::Bus& bus = fleet[index];
       const std::string file = busao::fleet::file_name(index);
       buses::check_openings(bus, file);
-      buses::write_models(bus, root / "models" / file);
+      const buses::Budget budget =
+          buses::write_models(bus, index, root / "models" / file, root / "textures" / "buses");
       write_json(root / "templates" / (file + ".json"), buses::bus_template(catalog, bus, file));
       std::cout << "carousel " << index << ": " << file << " (" << bus.label << ", " << bus.gross_mass_kg << " kg, "
-                << bus.length << " m)\n";
+                << bus.length << " m): " << budget.triangles << " triangles, " << budget.draw_calls
+                << " draw calls\n";
+      if (budget.triangles > kTriangleBudget)
+        throw std::runtime_error(file + " has " + std::to_string(budget.triangles) + " triangles, over the " +
+                                 std::to_string(kTriangleBudget) + " a phone can draw per bus");
     }
   } catch (const std::exception& e) {
     std::cerr << "busao_make_buses: " << e.what() << "\n";

@@ -20,11 +20,13 @@ std::string_view shader_prefix() {
 
 std::string_view es_shader_prefix() { return "#version 300 es\nprecision highp float;\nprecision highp int;\n#line 1\n"; }
 
+std::string_view context_shader_prefix() { return epoxy_is_desktop_gl() ? shader_prefix() : es_shader_prefix(); }
+
 namespace {
 GLuint compile(GLenum stage, const std::string& name, const std::string& source, const std::string& defines) {
   const GLuint s = glCreateShader(stage);
   // The defines go before "#line 1" so that messages keep the file's line numbers.
-  std::string full(shader_prefix());
+  std::string full(context_shader_prefix());
   full.insert(full.rfind("#line 1"), defines);
   full += source;
   const char* text = full.c_str();

@@ -11,10 +11,12 @@
 
 namespace motor::gl {
 
-/// The lines put in front of every shader source on this device.
+/// The lines put in front of every shader source on a desktop (GLSL 3.30 core).
 std::string_view shader_prefix();
 /// The same for phones (GLSL ES 3.00); every shader must compile with it too.
 std::string_view es_shader_prefix();
+/// The one of the two that the current context reads (an ES context the ES one).
+std::string_view context_shader_prefix();
 
 /// Points float attribute `index` of the bound vertex array at `components` floats,
 /// `offset` bytes into each vertex of `stride` bytes of the bound buffer, and switches it on.

@@ -24,7 +24,7 @@ ImGuiGui::ImGuiGui(SDL_Window* window, void* gl_context, GlBackend& backend) : b
     io.Fonts->AddFontFromFileTTF(font.c_str(), kFontPixels, nullptr, io.Fonts->GetGlyphRangesDefault());
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(window, gl_context);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  ImGui_ImplOpenGL3_Init(epoxy_is_desktop_gl() ? "#version 330 core" : "#version 300 es");
 }
 
 ImGuiGui::~ImGuiGui() {
@@ -34,6 +34,13 @@ ImGuiGui::~ImGuiGui() {
 }
 
 void ImGuiGui::process_event(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+
+void ImGuiGui::set_density(float density) {
+  ImGui::GetIO().FontGlobalScale = density;
+  ImGui::GetStyle() = ImGuiStyle();
+  ImGui::StyleColorsDark();
+  ImGui::GetStyle().ScaleAllSizes(density);
+}
 
 void ImGuiGui::begin_pass(World&) {
   ImGui_ImplOpenGL3_NewFrame();

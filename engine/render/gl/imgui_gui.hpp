@@ -20,6 +20,8 @@ class ImGuiGui : public Gui {
 
   /// Every SDL event goes here first (SdlInput::on_event).
   void process_event(const SDL_Event& event);
+  /// Text and frames `density` times their desktop size (a phone's pixels per point).
+  void set_density(float density);
 
   bool button(ScreenRect rect, const std::string& text) override;
   void image(ScreenRect rect, const Texture& texture) override;

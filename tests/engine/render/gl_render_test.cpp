@@ -23,6 +23,7 @@
 #include "engine/ui/panel.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/window/sdl_window.hpp"
+#include "tests/support/gl_context.hpp"
 #include "tests/support/temp_assets.hpp"
 
 namespace {
@@ -46,6 +47,7 @@ class GlRender : public ::testing::Test {
     o.height = kH;
     o.hidden = true;
     o.vsync = false;
+    o.gles = busao::testing::gles_under_test();
     window = std::make_unique<SdlWindow>(o);
     engine = std::make_unique<busao::EngineServices>(BUSAO_SOURCE_ASSETS);
     engine->world.log().set_quiet(true);
@@ -110,6 +112,19 @@ class GlRender : public ::testing::Test {
   std::unique_ptr<busao::EngineServices> engine;
   gl::GlBackend* gl = nullptr;
 };
+
+TEST_F(GlRender, TheContextIsTheKindAskedFor) {
+  // The ES runs would prove nothing on a desktop context that accepted them.
+  const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  EXPECT_EQ(window->gles(), busao::testing::gles_under_test());
+  if (busao::testing::gles_under_test()) {
+    EXPECT_EQ(version.rfind("OpenGL ES 3.", 0), 0u) << version;
+    EXPECT_EQ(gl::context_shader_prefix(), gl::es_shader_prefix());
+  } else {
+    EXPECT_EQ(version.find("OpenGL ES"), std::string::npos) << version;
+    EXPECT_EQ(gl::context_shader_prefix(), gl::shader_prefix());
+  }
+}
 
 TEST_F(GlRender, ARedBoxBeforeTheCameraFillsTheCentreAndTheRestStaysSky) {
   camera();

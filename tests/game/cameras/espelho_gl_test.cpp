@@ -9,6 +9,7 @@
 #include "engine/render/texture.hpp"
 #include "engine/window/sdl_window.hpp"
 #include "game/cameras/espelho.hpp"
+#include "tests/support/gl_context.hpp"
 #include "tests/support/temp_assets.hpp"
 
 namespace busao::testing {
@@ -23,6 +24,7 @@ class MirrorOnDevice : public ::testing::Test {
     options.height = 180;
     options.hidden = true;
     options.vsync = false;
+    options.gles = busao::testing::gles_under_test();
     window = std::make_unique<motor::SdlWindow>(options);
     renderer = std::make_unique<motor::Renderer>(motor::make_gl_backend(std::string(BUSAO_SOURCE_ASSETS) + "/shaders"));
     window->sync(*renderer);
