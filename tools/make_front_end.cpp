@@ -267,6 +267,11 @@ J start_menu(const fs::path& assets) {
          false);
   column("Configuracoes", "Configurações", J::array({call("menu", "StartMenu", "OpenConfig")}), false);
   column("Sair", "Sair", J::array({call("menu", "MainMenu", "QuitGame")}), false, {"Escape"});
+  // The rewarded video of "moedas" and the coin label, in the corner left free for them.
+  main_children.push_back({{"id", "ganhar_moedas"},
+                           {"template", "ganhar_moedas"},
+                           {"set", {{"UiRect", {{"anchor_min", {1, 1}}, {"anchor_max", {1, 1}}, {"pivot", {1, 1}},
+                                                {"offset", {-30, -30}}}}}}});
   J canvas_main = object("canvas_main", "CanvasMain", J::array(), main_children);
 
   // Bus panel: arrows at the sides, the card and the start at the bottom.
@@ -344,6 +349,9 @@ J start_menu(const fs::path& assets) {
   canvas_cars["active"] = false;
 
   objects.push_back(object("ui", "UI", {canvas_component()}, {canvas_main, canvas_bus, canvas_config, canvas_cars}));
+  // The kept ad objects: the banner on every visit of the menu, an interstitial on the
+  // way back from a map.
+  objects.push_back({{"id", "anuncios"}, {"template", "anuncios"}});
   objects.push_back(object("troca_onibus", "TrocaOnibus", {J{{"type", "ActiveSwitch"}, {"target", {{"ref", "grupo_onibus"}}}}}));
   objects.push_back(object("troca_carros", "TrocaCarros", {J{{"type", "ActiveSwitch"}, {"target", {{"ref", "grupo_carros"}}}}}));
   objects.push_back(object(
@@ -421,9 +429,14 @@ J pause_template() {
       button("MenuPrincipal", "Menu principal", rect({0.5, 0}, {0.5, 0}, {0, 174}, {340, 64}),
              J::array({call("pausa", "MenuPausa", "MenuPrincipal")})),
       button("SairDoJogo", "Sair", rect({0.5, 0}, {0.5, 0}, {0, 252}, {340, 64}), J::array({call("pausa", "MainMenu", "QuitGame")}))};
-  J box = object("caixa_pausa", "CaixaPausa", {rect({0.5, 0.5}, {0.5, 0.5}, {0, 0}, {440, 350}), J{{"type", "Panel"}, {"color", kDark}}});
+  J box = object("caixa_pausa", "CaixaPausa", {rect({0.5, 0.5}, {0.5, 0.5}, {0, 0}, {440, 430}), J{{"type", "Panel"}, {"color", kDark}}});
   box["children"] = J::array({text_object("titulo_pausa", rect({0.5, 0}, {0.5, 0}, {0, 24}, {400, 56}), label("Pausado", 44, kYellow))});
   for (const J& b : panel_buttons) box["children"].push_back(b);
+  // An interstitial on request; the map's rule holds it back while the bus moves.
+  box["children"].push_back({{"id", "botao_intersticial"},
+                             {"template", "botao_intersticial"},
+                             {"set", {{"UiRect", {{"anchor_min", {0.5, 0}}, {"anchor_max", {0.5, 0}}, {"pivot", {0.5, 0}},
+                                                  {"offset", {0, 330}}, {"size", {340, 64}}}}}}});
   J panel = object("painel_pausa", "PainelPausa", {stretch(), J{{"type", "Panel"}, {"color", {0, 0, 0, 0.55}}}}, {box});
   panel["active"] = false;
   // Top left, right of the passenger counter and left of the cabin buttons.

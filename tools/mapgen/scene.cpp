@@ -70,6 +70,7 @@ std::string slug(const std::string& s) {
 constexpr double kStopOffset = 6.5;     // m right of the centre line: the stop's trigger covers the right lane's edge
 constexpr double kLaneCentre = 1.75;    // m right of the centre line
 constexpr double kAboveRoad = 1.8;      // m: where a bus is put down above the road
+constexpr double kCheckpointReach = 12;  // m: a checkpoint this near the bus offers the save
 
 /// Arc length of a stop on the route's road.
 double stop_s(const Stop& st, const RegionLayout& region, const Description& d) {
@@ -288,7 +289,15 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     controller["components"] = Json::array({Json{{"type", "GameController"}, {"arrayGo_busStops", stop_refs}}});
     objects.push_back(controller);
     objects.push_back(Json{{"id", "hud"}, {"template", "hud_servico"}});
-    objects.push_back(Json{{"id", "hud_conducao"}, {"template", "hud_conducao"}});
+    // The driving HUD serves the spawned bus; its checkpoint save names this map's ten
+    // checkpoints, within reach when the bus drives past one on the road.
+    Json save{{"enabled", true}, {"defineDistance", kCheckpointReach}};
+    for (int k = 0; k < d.checkpoints; ++k)
+      save["Cube" + std::to_string(k)] = Json{{"ref", "checkpoint_" + std::to_string(k + 1)}};
+    objects.push_back(Json{{"id", "hud_conducao"}, {"template", "hud_conducao"}, {"set", {{"SaveLoading", save}}}});
+    // The pause panel (Escape or the HUD's menu button) and the ads' rules while driving.
+    objects.push_back(Json{{"id", "pausa"}, {"template", "pausa"}});
+    objects.push_back(Json{{"id", "anuncios_mapa"}, {"template", "anuncios_mapa"}});
     objects.push_back(group("paradas", "Paradas", stop_objects));
 
     // The bus, a little before the first stop in the right-hand lane.
@@ -372,9 +381,9 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     // Fog closes in before the land's rim (2.2 km or more past every road), in the
     // horizon's colour: the sertão's haze is warmer and nearer.
     const Json horizon = d.dry ? Json::array({0.86, 0.82, 0.72, 1}) : Json::array({0.74, 0.82, 0.9, 1});
-    doc["settings"] = {{"sky", {{"sky_color", d.dry ? Json::array({0.4, 0.6, 0.86, 1}) : Json::array({0.36, 0.56, 0.86, 1})},
-                                {"horizon_color", horizon},
-                                {"fog", {{"enabled", true}, {"color", horizon}, {"start", d.dry ? 450 : 600}, {"end", d.dry ? 1800 : 2100}}}}}};
+    doc["settings"] = {{"sky_color", d.dry ? Json::array({0.4, 0.6, 0.86, 1}) : Json::array({0.36, 0.56, 0.86, 1})},
+                       {"horizon_color", horizon},
+                       {"fog", {{"enabled", true}, {"color", horizon}, {"start", d.dry ? 450 : 600}, {"end", d.dry ? 1800 : 2100}}}};
     doc["objects"] = objects;
     files["scenes/" + ms.scene + ".json"] = doc.dump(1) + "\n";
   }
