@@ -259,6 +259,7 @@ void PhysicsWorld::physics_step(World&, double dt) {
 }
 
 void PhysicsWorld::shift_origin(Vec3 offset) {
+  total_origin_shift_ += offset;
   Impl& m = *impl_;
   const btVector3 d = to_bt(offset);
   for (auto& [serial, body] : m.bodies) {

@@ -86,6 +86,9 @@ class PhysicsWorld : public System {
   /// their ground contact, suspension and spin, so nothing changes for the next step
   /// but the coordinates.
   void shift_origin(Vec3 offset);
+  /// Every shift of the origin added up: code that keeps world positions of its own
+  /// compares it between frames to follow a shift.
+  Vec3 total_origin_shift() const { return total_origin_shift_; }
 
   /// Colliders that overlap `trigger` now (as last reported), in report order.
   std::vector<Collider*> overlaps(const Collider& trigger) const;
@@ -108,6 +111,7 @@ class PhysicsWorld : public System {
   Impl& impl() { return *impl_; }
 
  private:
+  Vec3 total_origin_shift_{0, 0, 0};
   std::unique_ptr<Impl> impl_;
 };
 

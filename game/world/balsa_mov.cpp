@@ -4,6 +4,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/physics_world.hpp"
 
 namespace busao {
 
@@ -19,8 +20,14 @@ bool EhBalsa(motor::Collider& other) {
 }
 }  // namespace
 
+motor::Vec3 BalsaMov::DeslocamentoDaOrigem() const {
+  const auto* physics = world().service<motor::PhysicsWorld>();
+  return physics ? physics->total_origin_shift() : motor::Vec3{0, 0, 0};
+}
+
 void BalsaMov::before_first_frame() {
   block = false;
+  deslocamentoVisto_ = DeslocamentoDaOrigem();
   rb = object().get_component<motor::RigidBody>();
   if (rb) rb->set_kinematic(false);
   else Avisar("o objeto não tem RigidBody (rb)");
@@ -36,8 +43,12 @@ void BalsaMov::body_entered(motor::Collider& other) {
   block = true;
   // The ferry of the field, whichever tagged volume was entered. A vehicle template
   // cannot name a ferry of the map, so an empty field is only a fault once it matters.
-  if (balsa) barTest = balsa->node().position();
-  else Avisar("balsa não está definida");
+  if (balsa) {
+    barTest = balsa->node().position();
+    deslocamentoVisto_ = DeslocamentoDaOrigem();
+  } else {
+    Avisar("balsa não está definida");
+  }
 }
 
 void BalsaMov::body_left(motor::Collider& other) {
@@ -46,6 +57,11 @@ void BalsaMov::body_left(motor::Collider& other) {
 
 void BalsaMov::each_frame() {
   if (!balsa || !rb) return;
+  // A shift of the world's origin moved the ferry with everything else, so the position
+  // last seen moves too: a resting ferry has not sailed and the bus keeps its place.
+  const motor::Vec3 shift = DeslocamentoDaOrigem();
+  barTest -= shift - deslocamentoVisto_;
+  deslocamentoVisto_ = shift;
   const motor::Vec3 p = balsa->node().position();
   const motor::Vec3 d = p - barTest;
   if (block && glm::dot(d, d) >= kMovimentoMinimo) {

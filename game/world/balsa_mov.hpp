@@ -36,11 +36,14 @@ class BalsaMov : public motor::Component {
  private:
   /// One log line, the first time a reference is found missing.
   void Avisar(const char* falta);
+  /// The world origin's shifts so far, added up (none without physics).
+  motor::Vec3 DeslocamentoDaOrigem() const;
 
   bool block = false;
   motor::Vec3 barTest{};
   motor::Ref<motor::RigidBody> rb;
   bool avisado_ = false;  // the missing reference has been reported
+  motor::Vec3 deslocamentoVisto_{};  // the world's origin shift as of the last frame
 
  public:
   BOOST_DESCRIBE_CLASS(BalsaMov, (), (balsa, altura), (), (block, barTest, rb))

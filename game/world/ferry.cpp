@@ -2,6 +2,7 @@
 
 #include "engine/scene/catalog.hpp"
 #include "game/world/agua.hpp"
+#include "game/world/agua_funda.hpp"
 #include "game/world/balsa_mov.hpp"
 #include "game/world/horario_da_balsa.hpp"
 #include "game/world/plataforma.hpp"
@@ -13,6 +14,7 @@ void register_ferry(motor::Catalog& catalog) {
   catalog.add<BalsaMov>();
   catalog.add<HorarioDaBalsa>();
   catalog.add<Agua>();
+  catalog.add<AguaFunda>();
 }
 
 }  // namespace busao

@@ -359,6 +359,9 @@ class RegionBuilder {
       ramp(far, 0, 75, river_.level - 0.8, false);
       out_.other_roads.push_back(far);
       out_.river_banks = {at(out_.road.back().p, out_.road.back().h), at(far.front().p, far.front().h)};
+      out_.river_centre = at(river_.p, river_.level);
+      out_.river_dir = river_.dir;
+      out_.river_half_width = river_.half_width;
     }
   }
 

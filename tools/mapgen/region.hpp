@@ -77,6 +77,9 @@ struct RegionLayout {
   std::vector<TownLayout> towns;
   double river_near_s = -1;        ///< arc length where the route's road meets the river; -1: none
   std::vector<V3> river_banks;     ///< the two landing ramps' ends, near bank first
+  V3 river_centre;                 ///< on the water's surface, where the route crosses
+  V2 river_dir;                    ///< unit direction the river runs
+  double river_half_width = 0;     ///< m from the middle to either bank
 
   /// Pose on the route's road `s` metres from its start, `offset` metres right of its centre.
   Pose pose_at(double s, double offset, bool reverse) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <nlohmann/json.hpp>
 
@@ -78,6 +79,78 @@ double stop_s(const Stop& st, const RegionLayout& region, const Description& d) 
   for (const auto& t : region.towns)
     if (t.id == id) return std::clamp(t.centre_s + st.along_m, 0.0, region.length());
   return 0;
+}
+
+}  // namespace
+
+
+namespace {
+
+constexpr double kDeckAboveWater = 0.35;  // m: the ferry's deck over the river's surface
+constexpr double kFerryHalfLength = 16;   // m: half the ferry template's deck
+
+/// Yaw in degrees, [0, 360), of a direction on the ground.
+double yaw_of(V2 d) {
+  const double y = std::atan2(d.x, d.z) * 180 / std::numbers::pi;
+  return y < 0 ? y + 360 : y;
+}
+
+/// Where a ferry lies at a landing: its deck's end on the ramp where the ramp is as high
+/// as the deck, the deck reaching out over the water. `ramp` runs from the land into the
+/// water.
+V3 landing(const std::vector<RoadSample>& ramp, double deck_y) {
+  std::size_t i = 0;
+  while (i + 1 < ramp.size() && ramp[i + 1].h >= deck_y) ++i;
+  const RoadSample& r = ramp[i];
+  const V2 into_water = ramp.back().p - ramp.front().p;
+  const double n = std::hypot(into_water.x, into_water.z);
+  const V2 d{into_water.x / n, into_water.z / n};
+  return {r.p.x + d.x * kFerryHalfLength, deck_y, r.p.z + d.z * kFerryHalfLength};
+}
+
+/// The São Francisco crossing: the ferry between the two landings with its timetable and
+/// sign, moving water, and deep water that puts a bus back on the road.
+void add_ferry(const RegionLayout& region, Json& objects, Json& canvas_children) {
+  const double level = region.river_centre.y;
+  const double deck_y = level + kDeckAboveWater;
+  // The route's road ends in the water; the far road starts in it and runs inland.
+  std::vector<RoadSample> near_ramp(region.road.end() - std::min<std::size_t>(region.road.size(), 40), region.road.end());
+  std::vector<RoadSample> far_ramp(region.other_roads.front().begin(),
+                                   region.other_roads.front().begin() + std::min<std::size_t>(region.other_roads.front().size(), 40));
+  std::reverse(far_ramp.begin(), far_ramp.end());
+  const V3 near = landing(near_ramp, deck_y), far = landing(far_ramp, deck_y);
+  const double heading = yaw_of(V2{far.x - near.x, far.z - near.z});
+
+  Json cais_a = object("cais_proximo", "Cais Proximo");
+  cais_a["position"] = v3(near);
+  Json cais_b = object("cais_distante", "Cais Distante");
+  cais_b["position"] = v3(far);
+  objects.push_back(cais_a);
+  objects.push_back(cais_b);
+  Json ferry{{"id", "balsa"}, {"template", "balsa"}, {"position", v3(near)}, {"rotation", v3(0, heading, 0)}};
+  ferry["set"] = {{"Plataforma", {{"locais", Json::array({link("cais_proximo"), link("cais_distante")})}}},
+                  {"HorarioDaBalsa", {{"paradas", Json::array({link("cais_proximo"), link("cais_distante")})},
+                                      {"placa", link("aviso_balsa", "Label")}}}};
+  objects.push_back(ferry);
+
+  Json sign = object("aviso_balsa", "Aviso Balsa");
+  sign["active"] = false;
+  sign["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 320}, {900, 50}),
+                                    Json{{"type", "Label"}, {"text", ""}, {"font_size", 38}, {"color", Json::array({1, 1, 1, 1})}}});
+  canvas_children.push_back(sign);
+
+  Json water = object("agua", "Agua");
+  water["components"] = Json::array({Json{{"type", "Agua"}}});
+  objects.push_back(water);
+  // Below the surface, from bank to bank less the shallows, all along the river.
+  const double reach = std::hypot(region.max_x - region.min_x, region.max_z - region.min_z);
+  Json deep = object("agua_funda", "Agua Funda");
+  deep["position"] = v3(region.river_centre + V3{0, -4.3, 0});
+  deep["rotation"] = v3(0, yaw_of(region.river_dir), 0);
+  deep["components"] = Json::array({Json{{"type", "BoxCollider"}, {"is_trigger", true},
+                                         {"size", v3(2 * (region.river_half_width - 8), 6, 2 * reach)}},
+                                    Json{{"type", "AguaFunda"}}});
+  objects.push_back(deep);
 }
 
 }  // namespace
@@ -334,6 +407,8 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
       }
     }
     objects.push_back(group("checkpoints", "Checkpoints", checkpoints));
+
+    if (world && region.river_banks.size() == 2 && !region.other_roads.empty()) add_ferry(region, objects, canvas_children);
 
     // Town entrances: a sign by the road and a trigger that shows it on screen.
     Json entrances = Json::array();

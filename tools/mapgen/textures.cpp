@@ -479,7 +479,7 @@ void build_textures(OutputFiles& files) {
   files["materials/maps/poste.json"] = material("", {0.75, 0.77, 0.8, 1}, 0.3);
   files["materials/maps/luz.json"] = material("", {1, 1, 1, 1}, 0, "shaders/unlit.frag");
   files["materials/maps/cenario.json"] = material("", {1, 1, 1, 1}, 0);
-  files["materials/maps/agua.json"] = material("", {0.1, 0.24, 0.26, 1}, 0.45);
+  files["materials/maps/agua.json"] = material("", {0.08, 0.22, 0.24, 1}, 0.45, "shaders/water.frag");
   files["sounds/maps/campo.wav"] = countryside_wav();
   files["sounds/maps/cidade.wav"] = town_wav();
   files["sounds/maps/rio.wav"] = river_wav();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/ui/label.hpp"
 #include "game/world/balsa_mov.hpp"
@@ -154,6 +155,35 @@ TEST_F(Ferry, ARestingFerryLeavesTheBusItsPlaceAndAMovingOneCarriesIt) {
   component<Plataforma>("Balsa").set_enabled(false);
   frames(2);  // the first frame may still see the ferry's last step
   EXPECT_FALSE(body.is_kinematic) << "physics back as soon as the ferry is seen standing still";
+}
+
+// The world moved back by `offset`, as the floating origin does it after a frame.
+void shift_world(motor::World& world, motor::Vec3 offset) {
+  for (motor::SceneObject* o : world.objects())
+    if (!o->parent()) o->node().set_local_position(o->node().local_position() - offset);
+  world.service<motor::PhysicsWorld>()->shift_origin(offset);
+}
+
+TEST_F(Ferry, AShiftOfTheOriginKeepsTheBusWhereItIsOnTheDeck) {
+  load(ferry_scene(false));
+  frames(60);
+  const motor::Vec3 offset{40, 0, 25};
+  const motor::Vec3 on_deck = object("Onibus").node().position() - object("Balsa").node().position();
+  shift_world(engine.world, offset);
+  frames(2);
+  const motor::Vec3 after = object("Onibus").node().position() - object("Balsa").node().position();
+  EXPECT_NEAR(glm::distance(after, on_deck), 0.0f, 0.05f) << "resting: no jump to the ferry's origin";
+  EXPECT_FALSE(component<motor::RigidBody>("Onibus").is_kinematic);
+
+  component<Plataforma>("Balsa").set_enabled(true);
+  frames(30);
+  shift_world(engine.world, offset);
+  frames(30);
+  const motor::Vec3 riding = object("Onibus").node().position() - object("Balsa").node().position();
+  EXPECT_NEAR(riding.x, 0.0f, 1e-3f) << "carried across a shift, still on the ferry's origin";
+  EXPECT_NEAR(riding.y, 1.4f, 1e-3f);
+  EXPECT_LT(std::abs(riding.z), 5.0f / 60.0f + 1e-3f);
+  EXPECT_TRUE(component<BalsaMov>("Onibus").NaBalsa());
 }
 
 TEST_F(Ferry, LeavingTheVolumeEndsTheCarrying) {
