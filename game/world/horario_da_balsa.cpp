@@ -10,13 +10,24 @@
 namespace busao {
 
 namespace {
-constexpr float kAlcanceDaParada = 0.5f;  // metres: the ferry is at a landing
+constexpr float kAlcanceDaParada = 0.1f;  // metres: the ferry is at a landing (the platform's own reach)
 constexpr const char* kTagPlayer = "Player";
 }  // namespace
 
 void HorarioDaBalsa::before_first_frame() {
   paradaAtual = -1;
   ultimaParada = -1;
+  // A ferry that starts at a landing waits there first: stopped before its platform's
+  // first frame would take it away.
+  Atracar(ParadaAlcancada());
+  AjustarCancelas();
+}
+
+void HorarioDaBalsa::Atracar(int parada) {
+  if (parada < 0 || parada == ultimaParada) return;
+  paradaAtual = parada;
+  tempoRestante = tempoDeEspera;
+  if (plataforma) plataforma->set_enabled(false);
 }
 
 int HorarioDaBalsa::ParadaAlcancada() const {
@@ -30,12 +41,7 @@ void HorarioDaBalsa::each_frame() {
   const auto dt = static_cast<float>(world().time().frame_time);
   OferecerBalsa();
   if (paradaAtual < 0) {
-    const int chegou = ParadaAlcancada();
-    if (chegou >= 0 && chegou != ultimaParada) {
-      paradaAtual = chegou;
-      tempoRestante = tempoDeEspera;
-      if (plataforma) plataforma->set_enabled(false);
-    }
+    Atracar(ParadaAlcancada());
   } else {
     tempoRestante -= dt;
     if (tempoRestante <= 0) {
@@ -45,6 +51,7 @@ void HorarioDaBalsa::each_frame() {
     }
   }
   MoverRampas(paradaAtual >= 0 ? anguloRampaBaixa : 0, dt);
+  AjustarCancelas();
   AtualizarPlaca();
 }
 
@@ -65,6 +72,24 @@ void HorarioDaBalsa::MoverRampas(float alvo, float dt) {
     angulos.x = x;
     rampa->node().set_local_euler(angulos);
   }
+}
+
+void HorarioDaBalsa::AjustarCancelas() {
+  // The landing's side of the deck is the end farthest from the other landings.
+  motor::SceneObject* aberta = nullptr;
+  if (paradaAtual >= 0) {
+    float melhor = -1;
+    for (auto& cancela : cancelas) {
+      if (!cancela) continue;
+      float longe = 0;
+      for (std::size_t i = 0; i < paradas.size(); ++i)
+        if (static_cast<int>(i) != paradaAtual && paradas[i])
+          longe += motor::distance(cancela->node().position(), paradas[i]->node().position());
+      if (longe > melhor) melhor = longe, aberta = cancela.get();
+    }
+  }
+  for (auto& cancela : cancelas)
+    if (cancela && cancela->active_self() != (cancela.get() != aberta)) cancela->set_active(cancela.get() != aberta);
 }
 
 void HorarioDaBalsa::AtualizarPlaca() {

@@ -1,7 +1,7 @@
 #pragma once
 // The ferry's timetable, the game's own: it stops the ferry at each landing for
 // `tempoDeEspera` seconds by switching its Plataforma off and on again, lowers the ramps
-// while it waits and raises them to sail, and keeps the sign's text current
+// and opens the gate on the landing's side while it waits, shuts the gates to sail, and keeps the sign's text current
 // ("Próxima travessia em N s"). The sign shows while the player is within
 // `distanciaDoAviso` of the ferry. It also hands itself to the player's BalsaMov as its
 // ferry, since a bus template cannot name a ferry of the map.
@@ -28,6 +28,7 @@ class HorarioDaBalsa : public motor::Component {
   std::vector<motor::Ref<motor::SceneObject>> rampas;  ///< turn about their x axis
   float anguloRampaBaixa = 12;                         ///< degrees of a lowered ramp
   float velocidadeRampa = 15;                          ///< degrees per second
+  std::vector<motor::Ref<motor::SceneObject>> cancelas;  ///< gates at the deck's ends, shut while sailing
   motor::Ref<motor::Label> placa;                      ///< the timetable sign
   float distanciaDoAviso = 120;                        ///< metres from the ferry within which the sign shows
 
@@ -41,9 +42,13 @@ class HorarioDaBalsa : public motor::Component {
 
  private:
   int ParadaAlcancada() const;
+  /// Stops at landing `parada` (none: -1) unless it is the one just left.
+  void Atracar(int parada);
   /// Makes this the ferry of the player's BalsaMov when that names none.
   void OferecerBalsa();
   void MoverRampas(float alvo, float dt);
+  /// Shuts every gate; at a landing opens the one on the landing's side.
+  void AjustarCancelas();
   void AtualizarPlaca();
 
   int paradaAtual = -1;   // index in `paradas` while waiting there, else -1
@@ -52,8 +57,8 @@ class HorarioDaBalsa : public motor::Component {
 
  public:
   BOOST_DESCRIBE_CLASS(HorarioDaBalsa, (),
-                       (plataforma, paradas, tempoDeEspera, rampas, anguloRampaBaixa, velocidadeRampa, placa,
-                        distanciaDoAviso),
+                       (plataforma, paradas, tempoDeEspera, rampas, anguloRampaBaixa, velocidadeRampa, cancelas,
+                        placa, distanciaDoAviso),
                        (), (paradaAtual, ultimaParada, tempoRestante))
   MOTOR_RUN_TIME_STATE(HorarioDaBalsa, paradaAtual, ultimaParada, tempoRestante)
 };

@@ -139,7 +139,36 @@ void add_ferry(const RegionLayout& region, Json& objects, Json& canvas_children)
                                     Json{{"type", "Label"}, {"text", ""}, {"font_size", 38}, {"color", Json::array({1, 1, 1, 1})}}});
   canvas_children.push_back(sign);
 
-  Json water = object("agua", "Agua");
+  // A fishing boat going round a loop upstream of the crossing.
+  const V2 along = region.river_dir, across{along.z, -along.x};
+  const double offsets[4][2] = {{120, -30}, {260, -40}, {260, 35}, {120, 30}};
+  Json loop = Json::array();
+  for (int k = 0; k < 4; ++k) {
+    const std::string id = "rota_barco_" + std::to_string(k);
+    Json point = object(id, "Rota Barco " + std::to_string(k));
+    const V3 c = region.river_centre;
+    point["position"] = v3(c.x + along.x * offsets[k][0] + across.x * offsets[k][1], level + 0.1,
+                           c.z + along.z * offsets[k][0] + across.z * offsets[k][1]);
+    objects.push_back(point);
+    loop.push_back(link(id));
+  }
+  Json boat = object("barco", "Barco de Pesca");
+  boat["position"] = objects.back()["position"];
+  boat["rotation"] = v3(0, yaw_of(along), 0);
+  boat["components"] = Json::array({Json{{"type", "Plataforma"}, {"locais", loop}, {"velocidade", 3}, {"reiniciarSequencia", true}}});
+  auto part = [](const std::string& id, const std::string& name, V3 position, V3 scale, const char* material) {
+    Json o = object(id, name);
+    o["position"] = v3(position);
+    o["scale"] = v3(scale);
+    o["components"] = Json::array({Json{{"type", "MeshHolder"}, {"primitive", "box"}},
+                                   Json{{"type", "MeshRenderer"}, {"materials", Json::array({asset(material)})}}});
+    return o;
+  };
+  boat["children"] = Json::array({part("barco_casco", "Casco", {0, 0.2, 0}, {2.2, 0.8, 7}, "materials/balsa_casco.json"),
+                                  part("barco_cabine", "Cabine", {0, 1.1, -1}, {1.6, 1.2, 2.2}, "materials/balsa_branco.json")});
+  objects.push_back(boat);
+
+  Json water = object("agua_animada", "AguaAnimada");
   water["components"] = Json::array({Json{{"type", "Agua"}}});
   objects.push_back(water);
   // Below the surface, from bank to bank less the shallows, all along the river.

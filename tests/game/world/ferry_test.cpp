@@ -202,9 +202,11 @@ TEST_F(Ferry, LeavingTheVolumeEndsTheCarrying) {
 TEST_F(Ferry, TimetableWaitsAtEachLandingAndShowsTheNextCrossing) {
   load(ferry_scene(true, R"(, { "type": "HorarioDaBalsa", "plataforma": { "ref": "balsa", "component": "Plataforma" },
       "paradas": [ { "ref": "cais" }, { "ref": "longe" } ], "tempoDeEspera": 2, "placa": { "ref": "placa" },
-      "rampas": [ { "ref": "rampa" } ] })",
+      "rampas": [ { "ref": "rampa" } ], "cancelas": [ { "ref": "portao_frente" }, { "ref": "portao_tras" } ] })",
                     R"(, { "id": "placa", "name": "Placa", "components": [ { "type": "Label" } ] },
-      { "id": "rampa", "name": "Rampa", "position": [0, 0, -10] })"));
+      { "id": "rampa", "name": "Rampa", "position": [0, 0, -10] },
+      { "id": "portao_frente", "name": "PortaoFrente", "position": [0, 0, 10] },
+      { "id": "portao_tras", "name": "PortaoTras", "position": [0, 0, -10] })"));
   auto& horario = component<HorarioDaBalsa>("Balsa");
   auto& placa = component<motor::Label>("Placa");
   component<BalsaMov>("Onibus").balsa = nullptr;  // as a bus spawned from a template has it
@@ -212,6 +214,8 @@ TEST_F(Ferry, TimetableWaitsAtEachLandingAndShowsTheNextCrossing) {
   EXPECT_EQ(component<BalsaMov>("Onibus").balsa.get(), &object("Balsa")) << "the timetable offers its ferry";
   ASSERT_TRUE(horario.Atracada()) << "it starts at a landing";
   EXPECT_EQ(placa.get_text(), "Próxima travessia em 2 s");
+  EXPECT_FALSE(object("PortaoTras").active_self()) << "open on the landing's side";
+  EXPECT_TRUE(object("PortaoFrente").active_self()) << "shut on the water's side";
   frames(40);
   EXPECT_EQ(placa.get_text(), "Próxima travessia em 2 s") << "ceil(1.33)";
   EXPECT_GT(object("Rampa").node().local_euler().x, 5.0f) << "the ramp lowers while it waits";
@@ -221,6 +225,7 @@ TEST_F(Ferry, TimetableWaitsAtEachLandingAndShowsTheNextCrossing) {
   EXPECT_FALSE(horario.Atracada());
   EXPECT_TRUE(component<Plataforma>("Balsa").enabled()) << "the timetable switched the platform back on";
   EXPECT_EQ(placa.get_text(), "Balsa em travessia");
+  EXPECT_TRUE(object("PortaoTras").active_self() && object("PortaoFrente").active_self()) << "both shut to sail";
   frames(60);
   EXPECT_NEAR(object("Rampa").node().local_euler().x, 0.0f, 1e-3f) << "raised to sail";
   frames(60 * 12);
