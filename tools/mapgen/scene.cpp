@@ -135,7 +135,7 @@ void add_ferry(const RegionLayout& region, Json& objects, Json& canvas_children)
 
   Json sign = object("aviso_balsa", "Aviso Balsa");
   sign["active"] = false;
-  sign["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 320}, {900, 50}),
+  sign["components"] = Json::array({ui_rect({0.5, 0}, {0.5, 0}, {0, 110}, {900, 50}),
                                     Json{{"type", "Label"}, {"text", ""}, {"font_size", 38}, {"color", Json::array({1, 1, 1, 1})}}});
   canvas_children.push_back(sign);
 
