@@ -9,6 +9,7 @@
 namespace {
 
 struct Spinner : motor::Component {
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame;
   float angle = 0;
   void each_frame() { angle += 1.0f; }
 };
