@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/engine.hpp"
+#include "bench/gl_stage.hpp"
 #include "engine/render/gl/gl_backend_impl.hpp"
 #include "engine/window/sdl_window.hpp"
 #include "tools/mapgen/description.hpp"
@@ -53,33 +54,7 @@ fs::path scene_file(int map, bool open_road) {
   return dir / "scenes" / ("mapa_" + std::to_string(map) + (open_road ? "_estrada.json" : ".json"));
 }
 
-struct Stage {
-  std::unique_ptr<SdlWindow> window;
-  std::unique_ptr<busao::Engine> engine;
-  gl::GlBackend* gl = nullptr;
-
-  static Stage* get() {
-    static std::unique_ptr<Stage> stage = [] {
-      std::unique_ptr<Stage> s;
-      if (!SdlWindow::display_available()) return s;
-      s = std::make_unique<Stage>();
-      WindowOptions o;
-      o.width = 1280;
-      o.height = 720;
-      o.hidden = true;
-      o.vsync = false;
-      s->window = std::make_unique<SdlWindow>(o);
-      s->engine = std::make_unique<busao::Engine>(BUSAO_SOURCE_ASSETS);
-      s->engine->world.log().set_quiet(true);
-      auto b = std::make_unique<gl::GlBackend>(fs::path(BUSAO_SOURCE_ASSETS) / "shaders");
-      s->gl = b.get();
-      s->engine->renderer.set_backend(std::move(b));
-      s->engine->renderer.set_screen({1280, 720}, false);
-      return s;
-    }();
-    return stage.get();
-  }
-};
+using Stage = busao::bench::GlStage;
 
 void MapFrame(benchmark::State& state) {
   Stage* stage = Stage::get();

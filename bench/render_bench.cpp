@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include "app/engine.hpp"
+#include "bench/gl_stage.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_backend_impl.hpp"
 #include "engine/render/headless_backend.hpp"
@@ -24,31 +25,8 @@ constexpr int kColumns = 50;
 constexpr float kSpacing = 2.5f;  // metres between boxes
 
 // One window for the whole run: opening a context per benchmark costs seconds.
-struct Stage {
-  std::unique_ptr<SdlWindow> window;
-  std::unique_ptr<busao::Engine> engine;
-  gl::GlBackend* gl = nullptr;
-
-  static Stage* get() {
-    static std::unique_ptr<Stage> stage = [] {
-      std::unique_ptr<Stage> s;
-      if (!SdlWindow::display_available()) return s;
-      s = std::make_unique<Stage>();
-      WindowOptions o;
-      o.width = 1280;
-      o.height = 720;
-      o.hidden = true;
-      o.vsync = false;
-      s->window = std::make_unique<SdlWindow>(o);
-      s->engine = std::make_unique<busao::Engine>(BUSAO_SOURCE_ASSETS);
-      auto b = std::make_unique<gl::GlBackend>(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders");
-      s->gl = b.get();
-      s->engine->renderer.set_backend(std::move(b));
-      s->engine->renderer.set_screen({1280, 720}, false);
-      return s;
-    }();
-    return stage.get();
-  }
+struct Stage : busao::bench::GlStage {
+  static Stage* get() { return GlStage::get<Stage>(); }
 
   void build(bool combined) {
     World& w = engine->world;
