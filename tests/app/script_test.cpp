@@ -9,6 +9,7 @@
 #include "engine/driving/touch_driving_controls.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "tests/support/ui_element.hpp"
 #include "tests/support/temp_assets.hpp"
 
 namespace busao::testing {
@@ -132,12 +133,7 @@ class ScriptedTouch : public ::testing::Test {
     auto& canvas = engine.world.create_object("Canvas");
     canvas.add_component<motor::Canvas>();
     auto element = [&](const char* name, motor::Vec2 centre) -> motor::SceneObject& {
-      auto& o = engine.world.create_object(name, &canvas);
-      auto& r = o.add_component<motor::UiRect>();
-      r.anchor_min = r.anchor_max = {0, 0};
-      r.offset = centre;
-      r.size = {100, 100};
-      return o;
+      return ui_element(engine.world, canvas, name, centre);
     };
     auto& wheel = element("Volante", {150, 600});
     auto& pedal = element("Acelerador", {1180, 600});

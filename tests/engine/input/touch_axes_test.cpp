@@ -10,6 +10,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_rect.hpp"
+#include "tests/support/ui_element.hpp"
 
 namespace busao::testing {
 namespace {
@@ -128,12 +129,7 @@ TEST(TouchAxesInTheGame, AFingerOnAButtonOrADrivingControlDoesNotTurnTheCamera) 
   auto& canvas = engine.world.create_object("Canvas");
   canvas.add_component<motor::Canvas>();
   auto element = [&](const char* name, motor::Vec2 centre) -> motor::SceneObject& {
-    auto& o = engine.world.create_object(name, &canvas);
-    auto& r = o.add_component<motor::UiRect>();
-    r.anchor_min = r.anchor_max = {0, 0};
-    r.offset = centre;
-    r.size = {100, 100};
-    return o;
+    return busao::testing::ui_element(engine.world, canvas, name, centre);
   };
   element("Botao", {1000, 600}).add_component<motor::Button>();
   auto& volante = element("Volante", {150, 600});
