@@ -3,6 +3,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+constexpr long kMaxSampleRate = 384000;
+// No clip of the game is longer; a stream that decodes to more is refused.
+constexpr int kMaxClipSeconds = 600;
 
 std::uint32_t read_u32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -45,7 +49,7 @@ Format read_format(const std::uint8_t* p, std::uint32_t size) {
     throw AudioFormatError("WAV has " + std::to_string(f.channels) + " channels (mono or stereo only)");
   if (f.bits != 8 && f.bits != 16)
     throw AudioFormatError("WAV has " + std::to_string(f.bits) + "-bit samples (8 or 16 only)");
-  if (f.sample_rate <= 0 || f.sample_rate > 384000)
+  if (f.sample_rate <= 0 || f.sample_rate > kMaxSampleRate)
     throw AudioFormatError("WAV sample rate " + std::to_string(f.sample_rate) + " is out of range");
   if (f.block_align != f.channels * f.bits / 8)
     throw AudioFormatError("WAV block size " + std::to_string(f.block_align) + " does not match " +
@@ -95,9 +99,44 @@ AudioClip decode_wav(std::span<const std::uint8_t> bytes) {
   throw AudioFormatError(have_format ? "WAV has no \"data\" chunk" : "WAV has no \"fmt \" chunk");
 }
 
-AudioClip decode_ogg_file(const std::filesystem::path& file) {
+namespace {
+
+// The reading position in an Ogg file held in memory, for the decoder's callbacks.
+struct MemoryStream {
+  std::span<const std::uint8_t> bytes;
+  std::size_t at = 0;
+
+  static std::size_t read(void* out, std::size_t size, std::size_t count, void* self) {
+    auto& s = *static_cast<MemoryStream*>(self);
+    if (size == 0) return 0;
+    const std::size_t n = std::min(count, (s.bytes.size() - s.at) / size);
+    if (n > 0) std::memcpy(out, s.bytes.data() + s.at, n * size);
+    s.at += n * size;
+    return n;
+  }
+  static int seek(void* self, ogg_int64_t offset, int whence) {
+    auto& s = *static_cast<MemoryStream*>(self);
+    ogg_int64_t base = 0;
+    switch (whence) {
+      case SEEK_SET: base = 0; break;
+      case SEEK_CUR: base = static_cast<ogg_int64_t>(s.at); break;
+      case SEEK_END: base = static_cast<ogg_int64_t>(s.bytes.size()); break;
+      default: return -1;
+    }
+    if (offset < -base || offset > static_cast<ogg_int64_t>(s.bytes.size()) - base) return -1;
+    s.at = static_cast<std::size_t>(base + offset);
+    return 0;
+  }
+  static long tell(void* self) { return static_cast<long>(static_cast<MemoryStream*>(self)->at); }
+};
+
+}  // namespace
+
+AudioClip decode_ogg(std::span<const std::uint8_t> bytes) {
+  MemoryStream stream{bytes};
+  const ov_callbacks callbacks{&MemoryStream::read, &MemoryStream::seek, nullptr, &MemoryStream::tell};
   OggVorbis_File vf;
-  if (ov_fopen(file.c_str(), &vf) != 0) throw AudioFormatError("not an Ogg Vorbis stream");
+  if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0) throw AudioFormatError("not an Ogg Vorbis stream");
   struct Closer {
     OggVorbis_File* f;
     ~Closer() { ov_clear(f); }
@@ -106,11 +145,16 @@ AudioClip decode_ogg_file(const std::filesystem::path& file) {
   if (!info || (info->channels != 1 && info->channels != 2))
     throw AudioFormatError("Ogg Vorbis stream has " + std::to_string(info ? info->channels : 0) +
                            " channels (mono or stereo only)");
+  if (info->rate <= 0 || info->rate > kMaxSampleRate)
+    throw AudioFormatError("Ogg Vorbis sample rate " + std::to_string(info->rate) + " is out of range");
   AudioClip clip;
   clip.channels = info->channels;
   clip.sample_rate = static_cast<int>(info->rate);
+  const std::size_t max_samples = static_cast<std::size_t>(kMaxClipSeconds) * static_cast<std::size_t>(clip.sample_rate) *
+                                  static_cast<std::size_t>(clip.channels);
+  // The length the stream claims is only a hint: a damaged one may claim anything.
   if (const ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0)
-    clip.samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(clip.channels));
+    clip.samples.reserve(std::min(static_cast<std::size_t>(total) * static_cast<std::size_t>(clip.channels), max_samples));
   char buffer[8192];
   int section = 0;
   for (;;) {
@@ -123,10 +167,19 @@ AudioClip decode_ogg_file(const std::filesystem::path& file) {
       throw AudioFormatError("Ogg Vorbis stream changes its channels or rate part way");
     const std::size_t count = static_cast<std::size_t>(got) / 2;
     const std::size_t at = clip.samples.size();
+    if (at + count > max_samples)
+      throw AudioFormatError("Ogg Vorbis stream is longer than " + std::to_string(kMaxClipSeconds) + " s");
     clip.samples.resize(at + count);
     std::memcpy(clip.samples.data() + at, buffer, count * 2);
   }
   return clip;
+}
+
+AudioClip decode_ogg_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AudioFormatError("cannot be opened");
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decode_ogg(bytes);
 }
 
 std::shared_ptr<AudioClip> load_audio_clip(const std::filesystem::path& file, const std::string& shown) {
@@ -136,7 +189,7 @@ std::shared_ptr<AudioClip> load_audio_clip(const std::filesystem::path& file, co
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-      return std::make_shared<AudioClip>(decode_ogg_file(file));
+      return std::make_shared<AudioClip>(decode_ogg(bytes));
     return std::make_shared<AudioClip>(decode_wav(bytes));
   } catch (const AudioFormatError& e) {
     throw SceneError("sound " + name + ": " + e.what());

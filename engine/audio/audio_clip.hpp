@@ -35,7 +35,10 @@ class AudioFormatError : public std::runtime_error {
 /// Throws AudioFormatError.
 AudioClip decode_wav(std::span<const std::uint8_t> bytes);
 
-/// Decodes an Ogg Vorbis file (mono or stereo). Throws AudioFormatError.
+/// Decodes an Ogg Vorbis stream held in memory (mono or stereo, at most ten minutes).
+/// Throws AudioFormatError.
+AudioClip decode_ogg(std::span<const std::uint8_t> bytes);
+/// Reads and decodes an Ogg Vorbis file, as decode_ogg. Throws AudioFormatError.
 AudioClip decode_ogg_file(const std::filesystem::path& file);
 
 /// Reads a WAV or Ogg Vorbis file, told apart by its first bytes. Throws SceneError

@@ -4,7 +4,9 @@
 // tree. Placed into a world, each node becomes a scene object under the given parent
 // with its local pose, a MeshHolder and a MeshRenderer where it has a mesh.
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,15 @@ class GltfModel {
   std::vector<int> roots;  ///< the default scene's root nodes
 
   /// Reads a file; throws std::runtime_error with the file's name and the reason.
-  static std::shared_ptr<GltfModel> load_file(const std::filesystem::path& file);
+  /// Buffers and images the model names by file are read only from inside `within`
+  /// (the assets folder, for an asset); empty: from anywhere.
+  static std::shared_ptr<GltfModel> load_file(const std::filesystem::path& file, const std::filesystem::path& within = {});
+  /// Reads a model held in memory: glTF text, or .glb bytes when `binary`. Files it
+  /// names are looked up from `base_dir`, and only inside `within` as load_file's;
+  /// messages name the model as `shown`. Throws std::runtime_error.
+  static std::shared_ptr<GltfModel> load_bytes(std::span<const std::uint8_t> bytes, bool binary,
+                                               const std::filesystem::path& base_dir, const std::string& shown,
+                                               const std::filesystem::path& within = {});
 
   /// Builds the node tree as scene objects under `parent` (or as roots); returns the
   /// top object ("model name" holding the roots).

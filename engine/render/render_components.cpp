@@ -45,10 +45,12 @@ auto guarded(F load) {
 void set_render_loaders(AssetStore& assets) {
   assets.set_loader<Texture>(guarded([](const std::filesystem::path& f) { return Texture::load_file(f); }));
   assets.set_loader<Shader>(guarded([](const std::filesystem::path& f) { return Shader::load_file(f); }));
-  assets.set_loader<GltfModel>(guarded([](const std::filesystem::path& f) { return GltfModel::load_file(f); }));
-  assets.set_loader<Mesh>(guarded([](const std::filesystem::path& f) -> std::shared_ptr<Mesh> {
+  // A model reads its buffers and images from inside the assets folder only.
+  const std::filesystem::path root = assets.root();
+  assets.set_loader<GltfModel>(guarded([root](const std::filesystem::path& f) { return GltfModel::load_file(f, root); }));
+  assets.set_loader<Mesh>(guarded([root](const std::filesystem::path& f) -> std::shared_ptr<Mesh> {
     // A mesh asset is the first mesh of a glTF file.
-    auto model = GltfModel::load_file(f);
+    auto model = GltfModel::load_file(f, root);
     if (model->meshes.empty()) throw std::runtime_error("model \"" + f.string() + "\" has no mesh");
     return model->meshes.front().mesh;
   }));
