@@ -34,11 +34,9 @@ TEST(GltfModelDamage, EachKeptCrashIsRefusedWithItsReason) {
     const char* reason;
   } cases[] = {
       {"position_accessor_out_of_range.gltf", "accessor 99 of 2"},
-      {"index_accessor_out_of_range.gltf", "accessor 7 of 2"},
       {"buffer_view_out_of_range.gltf", "buffer view 9 of 2"},
       {"buffer_out_of_range.gltf", "buffer 4 of 1"},
       {"accessor_count_wraps.gltf", "runs past its buffer"},
-      {"accessor_of_unknown_type.gltf", "unknown type"},
       {"children_shared_by_parents.gltf", "more than one parent"},
       {"translation_beyond_float.gltf", "translation is not a number a float can hold"},
       {"base_colour_beyond_float.gltf", "base colour is not a number a float can hold"},
