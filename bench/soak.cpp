@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "app/engine.hpp"
+#include "engine/anim/animator.hpp"
 #include "engine/core/clickable.hpp"
+#include "engine/driving/bus_drive.hpp"
 #include "engine/input/input.hpp"
 #include "engine/math/math.hpp"
 #include "engine/physics/box_collider.hpp"
@@ -137,6 +139,13 @@ class Soak {
       max_on_board_ = std::max(max_on_board_, n);
       if (n < 0 || n > kMaxOnBoard) breaches_.note(breaches_.on_board, t);
     }
+    if (const auto* body = b->get_component<motor::RigidBody>()) {
+      const float speed = glm::length(body->velocity());
+      if (std::isfinite(speed)) {
+        driven_m_ += speed * kFrame;
+        top_kmh_ = std::max(top_kmh_, speed * 3.6);
+      }
+    }
     // The digest: the bus's place twice a second, bit for bit.
     if (frames_ % 30 == 0)
       for (float f : {p.x, p.y, p.z}) {
@@ -160,8 +169,9 @@ class Soak {
     std::printf("%s mapa_%d seed %llu: %.0f s of game time in %ld frames, %.0f s wall (%.1fx real time)\n", what, map_,
                 static_cast<unsigned long long>(seed_), game_time(), frames_, wall_s, game_time() / std::max(wall_s, 1e-3));
     std::printf("  RSS %.1f MiB at 10 min, %.1f MiB at the end (%+.2f %%)\n", rss_10min_, rss_end, drift * 100);
-    std::printf("  most on board %d, rescues %d, scene loads %d, digest %016llx\n", max_on_board_, rescues, loads_,
-                static_cast<unsigned long long>(digest_));
+    std::printf("  driven %.1f km, top speed %.0f km/h, most on board %d, rescues %d, scene loads %d\n", driven_m_ / 1000,
+                top_kmh_, max_on_board_, rescues, loads_);
+    std::printf("  digest %016llx\n", static_cast<unsigned long long>(digest_));
     line("not finite", breaches_.not_finite);
     line("below ground", breaches_.below_ground);
     line("on board", breaches_.on_board);
@@ -197,6 +207,7 @@ class Soak {
   long frames_off_map_ = 0;
   double rss_10min_ = -1;
   int max_on_board_ = 0;
+  double driven_m_ = 0, top_kmh_ = 0;
   std::uint64_t digest_ = 14695981039346656037ull;
   Breaches breaches_;
 };
@@ -432,6 +443,8 @@ int random_run(int map, double minutes, std::uint64_t seed) {
   double next_action = 0, finger_up = -1;
   long paused_frames = 0;
   int resumes = 0;
+  int key_presses = 0, axis_changes = 0, taps = 0, camera_changes = 0, unstuck = 0;
+  double standing = 0;  // s the bus has stood held
   const double end = soak.game_time() + minutes * 60;
   long frames = 0;
   while (soak.game_time() < end && frames < static_cast<long>(minutes * 60 / kFrame) * 4) {
@@ -456,21 +469,47 @@ int random_run(int map, double minutes, std::uint64_t seed) {
         if (std::none_of(held.begin(), held.end(), [k](const Held& h) { return h.key == k; })) {
           soak.input().press(k);
           held.push_back({k, t + uniform(0.02, 3)});
+          ++key_presses;
         }
       } else if (what <= 6) {  // the axes: mostly forward, so that the bus goes places
         soak.engine().input.set_axis(motor::Axis::Vertical, static_cast<float>(uniform(-0.6, 1)));
         soak.engine().input.set_axis(motor::Axis::Horizontal, static_cast<float>(uniform(-1, 1)));
+        ++axis_changes;
       } else if (what <= 8) {  // a tap somewhere on the screen
         if (finger_up < 0) {
           const motor::Vec2 at{static_cast<float>(uniform(0, 1280)), static_cast<float>(uniform(0, 720))};
           soak.input().pointer({motor::PointerEvent::Kind::Down, 1, at});
           finger_up = t + uniform(0.05, 0.6);
+          ++taps;
         }
       } else {  // the next camera
         soak.input().press(motor::Key::C);
         held.push_back({motor::Key::C, t + 0.05});
+        ++camera_changes;
       }
     }
+    // Random keys leave the bus held for long stretches (a door open, the parking
+    // brake on, neutral): after 15 s standing so, the player sorts it out and drives on.
+    if (motor::SceneObject* b = soak.bus())
+      if (auto* drive = b->get_component<motor::BusDrive>()) {
+        const bool held_up = drive->door_brake_on() || drive->parking_brake || drive->selector() != motor::GearSelector::Drive;
+        standing = std::abs(drive->speed_kmh()) < 1 && held_up ? standing + kFrame : 0;
+        if (standing > 15) {
+          drive->set_parking_brake(false);
+          drive->select_drive();
+          for (std::size_t i = 0; i < drive->doors.size() && i < 2; ++i)
+            if (const motor::Animator* door = drive->doors[i].get())
+              for (const motor::AnimBool& p : door->parameters)
+                if (door->get_bool(p.name)) {
+                  const motor::Key key = i == 0 ? motor::Key::Alpha7 : motor::Key::Alpha9;  // front, middle door
+                  soak.input().press(key);
+                  held.push_back({key, t + 0.05});
+                  break;
+                }
+          standing = 0;
+          ++unstuck;
+        }
+      }
     const double before = soak.game_time();
     soak.frame();
     // A tap may have paused the game or left the map: resume it as a player would.
@@ -481,6 +520,8 @@ int random_run(int map, double minutes, std::uint64_t seed) {
   }
   const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   const int status = soak.report("random", wall_s);
+  std::printf("  %d keys, %d axis changes, %d taps, %d camera changes, held bus set going %d times\n", key_presses,
+              axis_changes, taps, camera_changes, unstuck);
   std::printf("  frames with game time stopped %ld, resumed %d times, frames off the map %ld\n", paused_frames, resumes,
               soak.frames_off_map());
   return status;
