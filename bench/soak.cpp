@@ -443,7 +443,7 @@ int random_run(int map, double minutes, std::uint64_t seed) {
   double next_action = 0, finger_up = -1;
   long paused_frames = 0;
   int resumes = 0;
-  int key_presses = 0, axis_changes = 0, taps = 0, camera_changes = 0, unstuck = 0;
+  int key_presses = 0, axis_changes = 0, taps = 0, camera_changes = 0, unstuck = 0, put_back = 0;
   double standing = 0;  // s the bus has stood held
   const double end = soak.game_time() + minutes * 60;
   long frames = 0;
@@ -489,12 +489,15 @@ int random_run(int map, double minutes, std::uint64_t seed) {
       }
     }
     // Random keys leave the bus held for long stretches (a door open, the parking
-    // brake on, neutral): after 15 s standing so, the player sorts it out and drives on.
+    // brake on, neutral), and random steering drives it into walls: after 15 s standing,
+    // the player sorts it out (and presses "Reposicionar" when it is stuck) and drives on.
     if (motor::SceneObject* b = soak.bus())
       if (auto* drive = b->get_component<motor::BusDrive>()) {
-        const bool held_up = drive->door_brake_on() || drive->parking_brake || drive->selector() != motor::GearSelector::Drive;
-        standing = std::abs(drive->speed_kmh()) < 1 && held_up ? standing + kFrame : 0;
+        standing = std::abs(drive->speed_kmh()) < 1 ? standing + kFrame : 0;
         if (standing > 15) {
+          const bool held_up =
+              drive->door_brake_on() || drive->parking_brake || drive->selector() != motor::GearSelector::Drive;
+          if (!held_up && soak.click("BotaoReposicionar")) ++put_back;
           drive->set_parking_brake(false);
           drive->select_drive();
           for (std::size_t i = 0; i < drive->doors.size() && i < 2; ++i)
@@ -520,8 +523,8 @@ int random_run(int map, double minutes, std::uint64_t seed) {
   }
   const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   const int status = soak.report("random", wall_s);
-  std::printf("  %d keys, %d axis changes, %d taps, %d camera changes, held bus set going %d times\n", key_presses,
-              axis_changes, taps, camera_changes, unstuck);
+  std::printf("  %d keys, %d axis changes, %d taps, %d camera changes; standing bus set going %d times, %d of them put back\n",
+              key_presses, axis_changes, taps, camera_changes, unstuck, put_back);
   std::printf("  frames with game time stopped %ld, resumed %d times, frames off the map %ld\n", paused_frames, resumes,
               soak.frames_off_map());
   return status;
