@@ -9,6 +9,7 @@
 //
 // Axle positions are from the centre of mass (+z forward), which sits at the body
 // object's origin; heights are from the ground with the bus standing at gross weight.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -82,6 +83,21 @@ struct Bus {
   float max_suspension_force(int axle) const { return 3.0f * wheel_load(axle); }
   /// Height of the wheels' connection points above the centre of mass (m, negative below).
   float mount_y() const { return wheel_radius + rest_length - static_sag - cg_height; }
+  /// Static stability factor (g): the narrowest track over twice the centre of mass's
+  /// height. A rigid bus on a flat road tips when it is pushed sideways this hard.
+  float stability_g() const {
+    float track = axles[0].track;
+    for (int a = 1; a < axle_count; ++a) track = std::min(track, axles[a].track);
+    return track / (2.0f * cg_height);
+  }
+  /// Sideways acceleration full lock may ask at speed (g). A bus on springs leans out
+  /// of the turn, which moves its weight outward, and a quick swing of the wheel
+  /// overshoots the steady lean: so only this share of the stability factor.
+  static constexpr float kStabilityMargin = 0.5f;
+  float lateral_limit_g() const { return kStabilityMargin * stability_g(); }
+  /// Each axle's anti-roll bar, as stiff as one of its springs: with it the axle holds
+  /// the body against leaning three times as hard as its springs alone (N/m).
+  float anti_roll(int axle) const { return stiffness(axle); }
 };
 
 /// The template file of the bus at carousel `index`: templates/bus_N.json, models/bus_N/.
@@ -105,6 +121,13 @@ inline void set_drive(motor::BusDrive& d, const Bus& s) {
   d.gearbox = s.gearbox;
   d.brakes = s.brakes;
   d.steering = s.steering;
+  d.steering.max_lateral_g = s.lateral_limit_g();
+  d.anti_roll = {};
+  for (int a = 0; a < s.axle_count; ++a) {
+    const Axle& axle = s.axles[std::size_t(a)];
+    (axle.steered ? d.anti_roll.steered_n_per_m : axle.driven ? d.anti_roll.driven_n_per_m : d.anti_roll.other_n_per_m) =
+        s.anti_roll(a);
+  }
   d.resistance = s.resistance;
   d.limiter = s.limiter;
 }

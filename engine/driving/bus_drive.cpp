@@ -277,13 +277,61 @@ void BusDrive::place_wheels() {
   };
   float front = 0, rear = 0;
   if (mean_z(steered_wheels, front) && mean_z(driven_wheels, rear)) wheelbase_ = std::abs(front - rear);
+
+  // Each left wheel pairs with the right wheel of its list nearest to it along the bus:
+  // the two ends of one axle's bar.
+  roll_pairs_.clear();
+  auto pair_up = [this](const std::vector<Ref<Wheel>>& wheels, float stiffness) {
+    if (stiffness <= 0) return;
+    for (auto& l : wheels) {
+      if (!l || mount_point(*l, *body_).x >= 0) continue;
+      const float lz = mount_point(*l, *body_).z;
+      Wheel* best = nullptr;
+      for (auto& r : wheels)
+        if (r && mount_point(*r, *body_).x > 0 &&
+            (!best || std::abs(mount_point(*r, *body_).z - lz) < std::abs(mount_point(*best, *body_).z - lz)))
+          best = r.get();
+      if (best) roll_pairs_.push_back({l, best, stiffness});
+    }
+  };
+  pair_up(steered_wheels, anti_roll.steered_n_per_m);
+  pair_up(driven_wheels, anti_roll.driven_n_per_m);
+  pair_up(other_wheels, anti_roll.other_n_per_m);
+}
+
+void BusDrive::apply_anti_roll() {
+  // A lifted wheel hangs at full droop, so the bar still feels the whole difference;
+  // the force goes in only where a wheel stands on the ground to carry it.
+  const Vec3 up = body_->node().up();
+  for (const RollPair& p : roll_pairs_) {
+    Wheel* l = p.left.get();
+    Wheel* r = p.right.get();
+    if (!l || !r) continue;
+    auto squeeze = [](const Wheel& w) { return w.is_grounded() ? w.suspension_compression() : -w.max_suspension_travel; };
+    const float force = p.stiffness * (squeeze(*l) - squeeze(*r));
+    if (l->is_grounded()) body_->add_force_at(up * force, l->node().transform_point(l->center));
+    if (r->is_grounded()) body_->add_force_at(-up * force, r->node().transform_point(r->center));
+  }
+}
+
+float BusDrive::lock_degrees(float speed_kmh) const {
+  const SteeringSettings& s = steering;
+  const float kmh = std::abs(speed_kmh);
+  const float t = std::clamp(kmh / std::max(s.fast_speed_kmh, 1.0f), 0.0f, 1.0f);
+  float lock = s.full_lock_degrees + (s.fast_lock_degrees - s.full_lock_degrees) * t;
+  // On a turn of radius wheelbase / tan(lock) the bus at v needs v² tan(lock) / wheelbase
+  // sideways: past what its tyres and its width can take it slides or tips.
+  const float v = kmh / kMpsToKmh;
+  if (s.max_lateral_g > 0 && wheelbase_ > 0 && v > 0.5f) {
+    const float limit = std::atan(s.max_lateral_g * kGravity * wheelbase_ / (v * v)) * kDegrees;
+    lock = std::min(lock, limit);
+  }
+  return lock;
 }
 
 void BusDrive::apply_steering(float dt) {
   const SteeringSettings& s = steering;
-  const float t = std::clamp(std::abs(speed_kmh_) / std::max(s.fast_speed_kmh, 1.0f), 0.0f, 1.0f);
-  const float lock = s.full_lock_degrees + (s.fast_lock_degrees - s.full_lock_degrees) * t;
-  const float target = steer_ask_ * lock;
+  const float target = steer_ask_ * lock_degrees(speed_kmh_);
   const float max_turn = std::max(s.rate_degrees, 0.0f) * dt;
   steer_degrees_ += std::clamp(target - steer_degrees_, -max_turn, max_turn);
 
@@ -404,6 +452,7 @@ void BusDrive::each_physics_step() {
   axle_torque_ = out.axle_torque_nm;
   apply_steering(dt);
   apply_wheels(axle_torque_, dt);
+  apply_anti_roll();
   if (std::abs(axle_torque_) < 1.0f || parking_brake) hold_standing(dt);
   apply_drag();
 }

@@ -67,8 +67,20 @@ struct SteeringSettings {
   float fast_speed_kmh = 80.0f;         // km/h
   float rate_degrees = 40.0f;           // degrees per second the road wheels turn at most
   bool ackermann = true;                // inner wheel turns more, about the driven axle's line
+  // g the lock may ask of the bus at speed: the lock is held under the angle whose
+  // turn, v² tan(lock) / wheelbase, gives this sideways acceleration; 0 leaves it out.
+  float max_lateral_g = 0.35f;
 };
-BOOST_DESCRIBE_STRUCT(SteeringSettings, (), (full_lock_degrees, fast_lock_degrees, fast_speed_kmh, rate_degrees, ackermann))
+BOOST_DESCRIBE_STRUCT(SteeringSettings, (), (full_lock_degrees, fast_lock_degrees, fast_speed_kmh, rate_degrees, ackermann, max_lateral_g))
+
+/// Anti-roll bars: each axle's bar pushes the body up over the wheel squeezed more and
+/// down over the other, by the stiffness times the difference of the two squeezes.
+struct AntiRollSettings {
+  float steered_n_per_m = 0.0f;         // N per metre of difference, the steered axle
+  float driven_n_per_m = 0.0f;          // the driven axle
+  float other_n_per_m = 0.0f;           // each tag or trailer axle
+};
+BOOST_DESCRIBE_STRUCT(AntiRollSettings, (), (steered_n_per_m, driven_n_per_m, other_n_per_m))
 
 /// What the road and the air take.
 struct ResistanceSettings {
@@ -142,6 +154,7 @@ class BusDrive : public Component {
   GearboxSettings gearbox;
   BrakeSettings brakes;
   SteeringSettings steering;
+  AntiRollSettings anti_roll;
   ResistanceSettings resistance;
   LimiterSettings limiter;
   DriverControls controls;
@@ -196,6 +209,8 @@ class BusDrive : public Component {
   float brake_pressure() const { return brake_pressure_; }
   /// Steering angle of the steered axle's middle (degrees, + right).
   float steer_degrees() const { return steer_degrees_; }
+  /// The lock full steering gives at `speed_kmh` (degrees of the steered axle's middle).
+  float lock_degrees(float speed_kmh) const;
   /// Torque handed to the driven axle in the last step (N·m, all wheels).
   float axle_torque_nm() const { return axle_torque_; }
   bool horn_on() const { return horn_held_; }
@@ -211,7 +226,7 @@ class BusDrive : public Component {
   RigidBody* body() const { return body_; }
 
   BOOST_DESCRIBE_CLASS(BusDrive, (),
-                       (engine, gearbox, brakes, steering, resistance, limiter, controls, engine_sound_settings, door_brake,
+                       (engine, gearbox, brakes, steering, anti_roll, resistance, limiter, controls, engine_sound_settings, door_brake,
                         sound_settings, steered_wheels, driven_wheels, other_wheels, engine_sound, horn_sound,
                         brake_release_sound, tyre_sound, squeal_sound, wind_sound, impact_sound, doors, parking_brake,
                         start_selector, toggle_parking_brake, select_drive, select_neutral, select_reverse,
@@ -228,6 +243,7 @@ class BusDrive : public Component {
   void set_loops();
   void place_wheels();
   void apply_steering(float dt);
+  void apply_anti_roll();
   void apply_wheels(float axle_torque, float dt);
   void hold_standing(float dt);
   void apply_drag();
@@ -258,6 +274,11 @@ class BusDrive : public Component {
   bool horn_key_held_ = false;
   // Wheel connection points in the body's axes (m), filled at the first step.
   float wheelbase_ = 0;
+  struct RollPair {
+    Ref<Wheel> left, right;
+    float stiffness = 0;  // N/m
+  };
+  std::vector<RollPair> roll_pairs_;
   bool placed_ = false;
 };
 

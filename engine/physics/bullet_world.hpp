@@ -87,6 +87,9 @@ struct BodyRecord {
   std::unique_ptr<Vehicle> vehicle;
   bool kinematic = false;
   bool in_world = false;
+  bool velocity_set = false;  // game code set a velocity since the last step
+  float sweep_radius = 0;     // m; > 0: swept between steps (continuous collision)
+  btVector3 origin_before_step{0, 0, 0};
   btTransform written = btTransform::getIdentity();  // last pose given to the object
   Vec3 node_position{0, 0, 0};
   Quat node_rotation{1, 0, 0, 0};
@@ -133,6 +136,7 @@ struct PhysicsWorld::Impl {
   void readd_body(detail::BodyRecord& body);
   void apply_body_settings(detail::BodyRecord& body);
   void sync_before_step();
+  void sweep_fast_bodies();
   void write_back_after_step();
 
   // Vehicles (vehicle.cpp).

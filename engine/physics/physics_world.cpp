@@ -183,6 +183,63 @@ void PhysicsWorld::Impl::apply_body_settings(BodyRecord& body) {
                            ? 1e18
                            : std::sqrt(2.0 * std::max(0.0, double(b.sleep_threshold)));
   rb.setSleepingThresholds(btScalar(speed), btScalar(speed));
+  // The sweep is a ball at the centre of mass a little smaller than the body's thinnest
+  // half: it runs whenever a step moves the body further than that ball's radius.
+  float sweep = 0;
+  if (b.continuous_collision && !body.kinematic && !body.children.empty()) {
+    btVector3 lo, hi;
+    body.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    sweep = 0.8f * std::min({half.x(), half.y(), half.z()});
+  }
+  body.sweep_radius = sweep;
+}
+
+namespace {
+
+/// The first static, solid collider a ball swept from a body's old centre meets.
+struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
+  SweepHit(const btCollisionObject* self, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), self_(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != self_ && other->isStaticObject() && other->hasContactResponse();
+  }
+  const btCollisionObject* self_;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::sweep_fast_bodies() {
+  // Bullet sweeps only bodies of one convex shape; ours are compounds, so the sweep is
+  // done here: a step that carried the body further than its ball's radius is traced
+  // back to where the ball first met a static collider, and the body stops there
+  // against it (the part of its velocity into the surface is taken away).
+  for (auto& [serial, body] : bodies) {
+    if (body->sweep_radius <= 0 || body->kinematic) continue;
+    btRigidBody& rb = *body->rb;
+    const btVector3 from = body->origin_before_step;
+    btTransform t = rb.getWorldTransform();
+    const btVector3 to = t.getOrigin();
+    if ((to - from).length2() <= body->sweep_radius * body->sweep_radius) continue;
+    btSphereShape ball(body->sweep_radius);
+    SweepHit hit(&rb, from, to);
+    btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    world.convexSweepTest(&ball, a, b, hit);
+    if (!hit.hasHit() || hit.m_closestHitFraction >= 1) continue;
+    // A sheet of triangles may face either way: the surface faces the body.
+    btVector3 normal = hit.m_hitNormalWorld;
+    if (normal.dot(to - from) > 0) normal = -normal;
+    t.setOrigin(from + (to - from) * hit.m_closestHitFraction + normal * 0.01f);
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    const btVector3 v = rb.getLinearVelocity();
+    const btScalar into = v.dot(normal);
+    if (into < 0) rb.setLinearVelocity(v - normal * into);
+    world.updateSingleAabb(&rb);
+  }
 }
 
 void PhysicsWorld::Impl::sync_before_step() {
@@ -191,15 +248,27 @@ void PhysicsWorld::Impl::sync_before_step() {
     const Node& node = body->component->node();
     const Vec3 p = node.position();
     const Quat q = node.rotation();
+    const bool velocity_told = body->velocity_set;
+    body->velocity_set = false;
     if (body->kinematic) {
+      // Followed every step, so that turning dynamic again is no placing.
       rb.setWorldTransform(to_bt(p, q));
+      body->node_position = p;
+      body->node_rotation = q;
       continue;
     }
     if (p != body->node_position || q != body->node_rotation) {
-      // Moved by game code since the last step: the body goes along, keeping its speed.
+      // Put somewhere new by game code since the last step (a respawn, a script, a
+      // saved place): the body starts there at rest, unless the same code also said
+      // how fast it goes. A shift of the origin is no placing (see shift_origin).
       const btTransform t = to_bt(p, q);
       rb.setWorldTransform(t);
       rb.setInterpolationWorldTransform(t);
+      if (!velocity_told) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+      }
       body->written = t;
       body->node_position = p;
       body->node_rotation = q;
@@ -252,7 +321,9 @@ void PhysicsWorld::physics_step(World&, double dt) {
   m.sync_before_step();
   m.apply_wheel_inputs(dt);
   // One step of exactly dt: no interpolation, no sub-steps, the same result each run.
+  for (auto& [serial, body] : m.bodies) body->origin_before_step = body->rb->getWorldTransform().getOrigin();
   m.world.stepSimulation(btScalar(dt), 0, btScalar(dt));
+  m.sweep_fast_bodies();
   m.write_back_after_step();
   m.read_wheels(dt);
   m.update_overlaps();

@@ -45,6 +45,7 @@ void RigidBody::set_velocity(Vec3 v) {
   pending_velocity_ = v;
   if (!record_) return;
   record_->rb->setLinearVelocity(to_bt(v));
+  record_->velocity_set = true;
   if (v != Vec3(0)) record_->rb->activate();
 }
 
@@ -56,6 +57,7 @@ void RigidBody::set_angular_velocity(Vec3 w) {
   pending_angular_ = w;
   if (!record_) return;
   record_->rb->setAngularVelocity(to_bt(w));
+  record_->velocity_set = true;
   if (w != Vec3(0)) record_->rb->activate();
 }
 
@@ -75,6 +77,12 @@ void RigidBody::add_force(Vec3 force) {
   if (!record_ || is_kinematic) return;
   record_->rb->activate();
   record_->rb->applyCentralForce(to_bt(force));
+}
+
+void RigidBody::add_force_at(Vec3 force, Vec3 world_point) {
+  if (!record_ || is_kinematic) return;
+  record_->rb->activate();
+  record_->rb->applyForce(to_bt(force), to_bt(world_point) - record_->rb->getCenterOfMassPosition());
 }
 
 bool RigidBody::is_sleeping() const { return record_ && !record_->rb->isActive(); }

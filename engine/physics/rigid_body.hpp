@@ -4,8 +4,9 @@
 //
 // Dynamic bodies are moved by the physics world, which writes their pose back to
 // the object after each physics step; an object moved by game code between steps
-// (a respawn, a shift of the world's origin) takes its body along, keeping its
-// velocity. Kinematic bodies follow their object's pose and push dynamic bodies
+// (a respawn, a script's placing, a saved place) takes its body along and starts it
+// at rest, unless that code also set a velocity before the next step; a shift of the
+// world's origin (PhysicsWorld::shift_origin) keeps the velocity. Kinematic bodies follow their object's pose and push dynamic bodies
 // aside; they are not pushed back and gravity does not act on them. The centre of
 // mass is the object's origin.
 #include <cfloat>
@@ -37,6 +38,9 @@ class RigidBody : public Component {
   float sleep_threshold = kDefaultSleepThreshold;  // J/kg, see set_sleep_threshold
   float linear_damping = 0.0f;          // fraction of velocity lost per second, 0..1
   float angular_damping = 0.05f;        // same for spin
+  /// A fast body is swept between steps so that it stops at a thin ground or wall
+  /// instead of passing through it (for vehicles: costs a sweep per fast step).
+  bool continuous_collision = false;
 
   RigidBody() = default;
   ~RigidBody() override;
@@ -58,8 +62,9 @@ class RigidBody : public Component {
   /// An impulse (N·s) at the centre of mass, or at a world point.
   void add_impulse(Vec3 impulse);
   void add_impulse_at(Vec3 impulse, Vec3 world_point);
-  /// A force (N) for the next physics step only.
+  /// A force (N) for the next physics step only, at the centre of mass or at a world point.
   void add_force(Vec3 force);
+  void add_force_at(Vec3 force, Vec3 world_point);
 
   bool is_sleeping() const;
   void wake_up();
@@ -68,7 +73,7 @@ class RigidBody : public Component {
   bool in_physics_world() const { return record_ != nullptr; }
 
   BOOST_DESCRIBE_CLASS(RigidBody, (), (mass, is_kinematic, use_gravity, sleep_threshold, linear_damping,
-                                       angular_damping),
+                                       angular_damping, continuous_collision),
                        (), ())
 
  private:

@@ -352,7 +352,8 @@ SceneJson TemplateWriter::write() {
   // set at gross weight, and so is what the driving benchmark holds the bus to.
   components.push_back(component<motor::RigidBody>(catalog_)
                            .set(&motor::RigidBody::mass, f_.gross_mass_kg)
-                           .set(&motor::RigidBody::angular_damping, 0.1f));
+                           .set(&motor::RigidBody::angular_damping, 0.1f)
+                           .set(&motor::RigidBody::continuous_collision, true));
   components.push_back(component<motor::BoxCollider>(catalog_)
                            .set(&motor::BoxCollider::size, {f_.width, top - bottom, f_.length})
                            .set(&motor::BoxCollider::center, {0, (top + bottom) / 2, (zf + zr) / 2}));
@@ -394,7 +395,7 @@ SceneJson TemplateWriter::write() {
   D figures;
   fleet::set_drive(figures, f_);
   auto drive = component<D>(catalog_)
-                   .copy(figures, &D::engine, &D::gearbox, &D::brakes, &D::steering, &D::resistance, &D::limiter,
+                   .copy(figures, &D::engine, &D::gearbox, &D::brakes, &D::steering, &D::anti_roll, &D::resistance, &D::limiter,
                          &D::door_brake)
                    .refs(&D::steered_wheels, steered)
                    .refs(&D::driven_wheels, driven);

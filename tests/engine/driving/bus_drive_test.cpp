@@ -349,9 +349,26 @@ TEST(BusDrive, SteeringReachesFullLockAtRestWithTheInnerWheelTurnedMoreAndNarrow
   bus.rig.steer(1);
   bus.rig.run(1);
   const auto& s = city_bus().steering;
-  const float expected = s.full_lock_degrees + (s.fast_lock_degrees - s.full_lock_degrees) * bus.b.drive->speed_kmh() / s.fast_speed_kmh;
-  EXPECT_NEAR(bus.b.drive->steer_degrees(), expected, 2);
-  EXPECT_LT(bus.b.drive->steer_degrees(), s.full_lock_degrees / 2);
+  const float kmh = bus.b.drive->speed_kmh();
+  const float linear = s.full_lock_degrees + (s.fast_lock_degrees - s.full_lock_degrees) * kmh / s.fast_speed_kmh;
+  // At 60 km/h the city bus's width, not the linear narrowing, sets the lock: a turn
+  // that asks for its `max_lateral_g` at this speed.
+  const float v = kmh / 3.6f;
+  const float by_width = glm::degrees(std::atan(s.max_lateral_g * kGravity * city_bus().wheelbase() / (v * v)));
+  ASSERT_LT(by_width, linear);
+  EXPECT_NEAR(bus.b.drive->steer_degrees(), by_width, 0.5f);
+  // At a crawl the linear narrowing is the tighter of the two again.
+  bus.rig.steer(0);
+  bus.rig.pedal(-1);
+  bus.rig.run_until([&] { return bus.b.drive->speed_kmh() < 0.5f; }, 60);
+  bus.b.drive->limiter.governed_speed_kmh = 8;
+  bus.rig.pedal(1);
+  bus.rig.run_until([&] { return bus.b.drive->speed_kmh() >= 7.5f; }, 30);
+  bus.rig.steer(1);
+  bus.rig.run(2);
+  const float slow = bus.b.drive->speed_kmh();
+  EXPECT_NEAR(bus.b.drive->steer_degrees(),
+              s.full_lock_degrees + (s.fast_lock_degrees - s.full_lock_degrees) * slow / s.fast_speed_kmh, 1.0f);
 }
 
 TEST(BusDrive, SetDriverInputsDrivesWithoutTheAxes) {

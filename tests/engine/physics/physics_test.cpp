@@ -6,6 +6,7 @@
 #include "engine/physics/capsule_collider.hpp"
 #include "engine/physics/mesh_collider.hpp"
 #include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/triangle_mesh.hpp"
 #include "engine/physics/wheel.hpp"
 #include "tests/engine/physics/physics_scene.hpp"
 
@@ -72,6 +73,80 @@ TEST(RigidBodies, ObjectMovedByGameCodeTakesItsBodyAlong) {
   for (SceneObject* o : {&ground, &crate}) o->node().set_position(o->node().position() - shift);
   s.run(1);
   EXPECT_LT(distance(crate.node().position(), before - shift), 2e-3f);
+}
+
+Vec3 flat_of(Vec3 v) { return {v.x, 0, v.z}; }
+
+TEST(RigidBodies, ABodyPutSomewhereNewStartsThereAtRest) {
+  // A respawn, a script's place, a saved place: whatever the body was doing is over.
+  struct Case {
+    const char* what;
+    bool move;  // a new place along the ground (else lifted where it is)
+    bool turn;  // a new rotation
+  };
+  for (const Case c : {Case{"moved", true, false}, Case{"lifted and turned", false, true}, Case{"moved and turned", true, true}}) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    s.ground(0, {400, 1, 400});
+    SceneObject& crate = s.body_box("caixa", {0, 0.5f, 0});
+    auto* body = crate.get_component<RigidBody>();
+    s.run(0.5);
+    body->set_velocity({15, 0, 0});  // sliding fast along the ground, and spinning
+    body->set_angular_velocity({0, 4, 0});
+    s.run(0.1);
+    ASSERT_GT(body->velocity().x, 5);
+    // Put just above the ground, so that the first step after is a fall with no contact.
+    const Vec3 to = c.move ? Vec3(-50, 1.5f, 20) : crate.node().position() + Vec3(0, 1, 0);
+    crate.node().set_position(to);
+    if (c.turn) crate.node().set_euler({0, 90, 0});
+    s.world.run_frame(0.02);
+    EXPECT_LT(glm::length(body->velocity()), 0.25f) << "at most one step of gravity";
+    EXPECT_LT(glm::length(body->angular_velocity()), 1e-3f);
+    s.run(1);
+    EXPECT_LT(distance(flat_of(crate.node().position()), flat_of(to)), 0.02f) << "it drops where it was put";
+  }
+}
+
+TEST(RigidBodies, AVelocitySetWithThePlacingIsKept) {
+  PhysicsScene s;
+  SceneObject& ball = s.body_box("bola", {0, 50, 0});
+  auto* body = ball.get_component<RigidBody>();
+  s.run(0.5);  // falling
+  ball.node().set_position({10, 80, 0});
+  body->set_velocity({0, 0, 12});  // launched from its new place
+  s.world.run_frame(0.02);
+  EXPECT_NEAR(body->velocity().z, 12, 1e-3f);
+  EXPECT_NEAR(body->velocity().y, -9.81f * 0.02f, 1e-3f) << "the old fall is gone";
+  // The next placing without a velocity stops it again: a velocity counts for its step only.
+  s.run(0.2);
+  ball.node().set_position({0, 80, 0});
+  s.world.run_frame(0.02);
+  EXPECT_LT(glm::length(body->velocity()), 0.25f);
+}
+
+TEST(RigidBodies, AFastBodyWithContinuousCollisionStopsOnAThinGround) {
+  // One step at 150 m/s is 3 m, far more than the 0.5 m box: swept, it lands; not, it
+  // passes through the ground's single sheet of triangles and is gone.
+  for (const bool swept : {true, false}) {
+    SCOPED_TRACE(swept ? "swept" : "not swept");
+    PhysicsScene s;
+    auto sheet = std::make_shared<TriangleMesh>(TriangleMesh::flat_grid(200, 4));
+    s.world.create_object("chao").add_component<MeshCollider>().set_mesh(sheet);
+    SceneObject& box = s.world.create_object("caixa");
+    box.node().set_position({0, 20, 0});
+    auto& shape = box.add_component<BoxCollider>();
+    shape.size = {0.5f, 0.5f, 0.5f};
+    shape.refresh();
+    auto& body = box.add_component<RigidBody>();
+    body.continuous_collision = swept;
+    body.set_mass(50);
+    body.set_velocity({0, -150, 0});
+    s.run(1);
+    if (swept)
+      EXPECT_GT(box.node().position().y, -0.3f) << "stopped at the ground";
+    else
+      EXPECT_LT(box.node().position().y, -5.0f) << "the fault the sweep is for";
+  }
 }
 
 TEST(RigidBodies, LargestFloatSleepThresholdKeepsABodyAsleepUntilLowered) {
