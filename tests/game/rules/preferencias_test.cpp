@@ -41,8 +41,11 @@ TEST(Preferencias, TheRecordReadsBackAndABadOneIsRefusedWithItsReason) {
     why.clear();
     const auto p = ler_texto_das_preferencias(c.text, why);
     ASSERT_EQ(p.has_value(), c.ok);
-    if (c.ok) EXPECT_EQ(p->regras_realistas, c.on);
-    else EXPECT_EQ(why, c.why);
+    if (c.ok) {
+      EXPECT_EQ(p->regras_realistas, c.on);
+    } else {
+      EXPECT_EQ(why, c.why);
+    }
   }
 }
 
