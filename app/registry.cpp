@@ -6,6 +6,8 @@
 #include "game/frontend/frontend.hpp"
 #include "game/passenger_service/passenger_service.hpp"
 #include "game/rules/freio_de_porta.hpp"
+#include "game/rules/motorista_de_trafego.hpp"
+#include "game/rules/regras_de_parada.hpp"
 #include "game/vehicle/vehicle.hpp"
 #include "game/world/ferry.hpp"
 #include "game/world/world.hpp"
@@ -26,6 +28,8 @@ void register_game_components(motor::Catalog& catalog) {
   register_scene_utils(catalog);
   register_monetization(catalog);
   register_rules(catalog);
+  register_stop_rules(catalog);
+  register_traffic_driver(catalog);
 }
 
 Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {

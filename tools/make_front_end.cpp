@@ -303,7 +303,7 @@ J start_menu(const fs::path& assets) {
                         bus_children);
   canvas_bus["active"] = false;
 
-  // Configuration panel: windowed sizes, full-screen sizes and the quality levels.
+  // Configuration panel: windowed sizes, full-screen sizes, the quality levels and the rules.
   J config_children = J::array();
   config_children.push_back(title("titulo_config", "Configurações"));
   J box = J::array();
@@ -326,8 +326,10 @@ J start_menu(const fs::path& assets) {
   row("Tela cheia", 130, {{"1920 × 1080", f("Resolution01")}, {"1280 × 720", f("Resolution02")},
                           {"1024 × 768", f("Resolution03")}, {"720 × 480", f("Resolution04")}});
   row("Qualidade", 240, {{"Baixo", g("Graficos01")}, {"Médio", g("Graficos02")}, {"Alto", g("Graficos03")}});
+  // The game's own rules at the stops; the switch's label shows the choice.
+  row("Regras realistas", 350, {{"Ligadas", J::array({call("menu", "OpcaoRegrasRealistas", "Alternar")})}});
   config_children.push_back(object("caixa_config", "CaixaConfig",
-                                   {rect({0.5, 0.5}, {0.5, 0.5}, {0, 20}, {960, 350}), J{{"type", "Panel"}, {"color", kDark}}},
+                                   {rect({0.5, 0.5}, {0.5, 0.5}, {0, 20}, {960, 460}), J{{"type", "Panel"}, {"color", kDark}}},
                                    box));
   config_children.push_back(button("VoltarConfig", "Voltar", rect({0, 1}, {0, 1}, {40, -24}, {220, 70}), back, false, {"Escape"}));
   J canvas_config = object("canvas_config", "CanvasConfig", J::array(), config_children);
@@ -361,7 +363,8 @@ J start_menu(const fs::path& assets) {
        J{{"type", "nomedoscarros"}, {"canvasMain", {{"ref", "canvas_main"}}}, {"canvasBus", {{"ref", "canvas_carros"}}},
          {"canvasConfig", {{"ref", "canvas_config"}}}, {"carros", car_refs}},
        J{{"type", "grafico"}}, J{{"type", "resolucaoqualidadecontroller"}}, J{{"type", "MainMenu"}},
-       J{{"type", "AbrirCena"}, {"cena", "escolha_do_player"}}}));
+       J{{"type", "AbrirCena"}, {"cena", "escolha_do_player"}},
+       J{{"type", "OpcaoRegrasRealistas"}, {"rotulo", {{"ref", "OpcaoRegrasRealistas_Alternar_texto"}, {"component", "Label"}}}}}));
   return {{"name", "start_menu"}, {"objects", objects}};
 }
 

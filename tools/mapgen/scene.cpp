@@ -72,6 +72,8 @@ constexpr double kStopOffset = 6.5;     // m right of the centre line: the stop'
 constexpr double kLaneCentre = 1.75;    // m right of the centre line
 constexpr double kAboveRoad = 1.8;      // m: where a bus is put down above the road
 constexpr double kCheckpointReach = 12;  // m: a checkpoint this near the bus offers the save
+constexpr double kCarAboveRoad = 0.5;    // m: where a traffic car is put down above the road
+constexpr double kTrafficReach = 800;    // m from the bus beyond which a traffic car is switched off
 
 /// Arc length of a stop on the route's road.
 double stop_s(const Stop& st, const RegionLayout& region, const Description& d) {
@@ -180,6 +182,46 @@ void add_ferry(const RegionLayout& region, Json& objects, Json& canvas_children)
                                          {"size", v3(2 * (region.river_half_width - 8), 6, 2 * reach)}},
                                     Json{{"type", "AguaFunda"}}});
   objects.push_back(deep);
+}
+
+/// A few traffic cars on the route's road, each driven along its lane by
+/// `MotoristaDeTrafego`: one behind the bus's start in its lane (it comes up behind the
+/// bus at the first stop), one ahead of it, and two coming the other way. Each is
+/// switched off far from the bus.
+void add_traffic(const RegionLayout& region, bool rev, double start_s, Json& objects) {
+  const double length = region.length();
+  // Metres along the scene's driving order, from the bus's start.
+  const double u0 = rev ? length - start_s : start_s;
+  const struct {
+    double ahead;   // m from the bus's start, in the scene's driving order
+    bool oncoming;  // drives against it, in the other lane
+    double kmh;
+  } cars[] = {{-150, false, 45}, {420, false, 55}, {170, true, 50}, {950, true, 60}};
+  // The Bahia road ends in the river at the ferry's ramp: the cars stop short of it.
+  const double end_margin = region.river_banks.empty() ? 8 : 80;
+  Json cars_json = Json::array(), refs = Json::array();
+  int k = 0;
+  for (const auto& c : cars) {
+    const double u = u0 + c.ahead;
+    if (u < 30 || u > length - end_margin - 30) continue;
+    const double s = rev ? length - u : u;
+    const bool backwards = rev != c.oncoming;  // against the region's own order
+    const Pose p = region.pose_at(s, kLaneCentre, backwards);
+    const std::string id = "carro_trafego_" + std::to_string(k);
+    Json car{{"id", id}, {"template", "carro_trafego"}, {"name", "CarroDeTrafego" + std::to_string(k++)}};
+    car["position"] = v3(p.position + V3{0, kCarAboveRoad, 0});
+    car["rotation"] = v3(0, p.yaw_deg < 0 ? p.yaw_deg + 360 : p.yaw_deg, 0);
+    car["set"] = {{"MotoristaDeTrafego", {{"estrada", link("rota_principal", "PontosDaEstrada")},
+                                          {"contramao", c.oncoming},
+                                          {"desvio", kLaneCentre},
+                                          {"velocidade_kmh", c.kmh},
+                                          {"margem_do_fim", end_margin}}}};
+    cars_json.push_back(car);
+    refs.push_back(link(id));
+  }
+  Json group_json = group("trafego", "Trafego", cars_json);
+  group_json["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", refs}, {"DistanciaMaxima", kTrafficReach}}});
+  objects.push_back(group_json);
 }
 
 }  // namespace
@@ -390,6 +432,9 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     Json controller = object("game_controller", "GameController");
     controller["components"] = Json::array({Json{{"type", "GameController"}, {"arrayGo_busStops", stop_refs}}});
     objects.push_back(controller);
+    // The stop rules beside the passenger service: the stop button clicks only with the
+    // bus standing and its front door open.
+    if (world) objects.push_back(Json{{"id", "regras_de_parada"}, {"name", "RegrasDeParada"}, {"components", Json::array({Json{{"type", "RegrasDeParada"}}})}});
     objects.push_back(Json{{"id", "hud"}, {"template", "hud_servico"}});
     // The driving HUD serves the spawned bus; its checkpoint save names this map's ten
     // checkpoints, within reach when the bus drives past one on the road.
@@ -413,6 +458,7 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     for (int b = 0; b < 6; ++b) buses.push_back(Json{{"template", "bus_" + std::to_string(b)}});
     spawn["components"] = Json::array({Json{{"type", "BusSpawnPoint"}, {"indice", ms.bus}, {"onibus", buses}}});
     objects.push_back(spawn);
+    if (world) add_traffic(region, rev, start_s, objects);
 
     // Ten checkpoints, numbered in the order the bus meets them.
     Json checkpoints = Json::array();

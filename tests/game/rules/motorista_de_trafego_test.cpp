@@ -1,0 +1,179 @@
+// The traffic driver on a small road of its own: a straight, a right-hand curve of 40 m
+// radius and another straight. The car is a traffic car like the game's, on real
+// physics wheels; the driver feeds its mover each physics step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "engine/physics/rigid_body.hpp"
+#include "engine/traffic/traffic_car.hpp"
+#include "game/rules/motorista_de_trafego.hpp"
+#include "tests/game/vehicle/vehicle_fixture.hpp"
+
+namespace busao::testing {
+namespace {
+
+constexpr const char* kGround =
+    R"({ "id": "chao", "name": "Chao", "position": [0, -0.5, 100],
+         "components": [ { "type": "BoxCollider", "size": [600, 1, 600] } ] })";
+
+/// The road's centre line every 5 m: 100 m north, a quarter circle of 40 m to the
+/// east, then `after` m east.
+std::string road_points(double after) {
+  std::ostringstream out;
+  out << "[";
+  const char* sep = "";
+  for (int z = 0; z <= 100; z += 5) out << sep << "[0, 0, " << z << "]", sep = ", ";
+  for (int k = 1; k <= 12; ++k) {
+    const double a = k * std::numbers::pi / 2 / 12;
+    out << ", [" << 40 - 40 * std::cos(a) << ", 0, " << 100 + 40 * std::sin(a) << "]";
+  }
+  for (int x = 45; x <= 40 + after; x += 5) out << ", [" << x << ", 0, 140]";
+  out << "]";
+  return out.str();
+}
+
+/// A traffic car named `name` at (x, z) facing north, driven along the road.
+std::string car(const std::string& name, double x, double z, const std::string& driver_fields) {
+  std::string wheels;
+  for (const char* w : {"fe", "fd", "te", "td"}) {
+    const bool front = w[0] == 'f', left = w[1] == 'e';
+    const std::string id = name + "_" + w;
+    wheels += std::string(R"(, { "id": ")") + id + R"(", "name": ")" + id + R"(", "position": [)" +
+              (left ? "-0.75" : "0.75") + ", 0.1, " + (front ? "1.25" : "-1.25") +
+              R"(], "components": [ { "type": "Wheel", "radius": 0.32, "suspension_rest_length": 0.3,
+                 "suspension_stiffness": 35000, "suspension_damping": 3500 } ] })";
+  }
+  return R"({ "id": ")" + name + R"(", "name": ")" + name + R"(", "position": [)" + std::to_string(x) + ", 0.5, " +
+         std::to_string(z) + R"(],
+      "components": [ { "type": "RigidBody", "mass": 1150 },
+        { "type": "BoxCollider", "size": [1.7, 1.1, 4.1], "center": [0, 0.65, 0] },
+        { "type": "TrafficCar", "drive": "Front",
+          "front_wheels": [ { "ref": ")" + name + R"(_fe" }, { "ref": ")" + name + R"(_fd" } ],
+          "rear_wheels": [ { "ref": ")" + name + R"(_te" }, { "ref": ")" + name + R"(_td" } ] },
+        { "type": "MotoristaDeTrafego", "estrada": { "ref": "estrada", "component": "PontosDaEstrada" })" +
+         driver_fields + R"( } ],
+      "children": [ { "id": ")" + name + R"(_vazio", "name": "Vazio" })" + wheels + " ] }";
+}
+
+/// A standing box the size of a bus at (x, z), optionally tagged.
+std::string standing_bus(double x, double z, const char* tag) {
+  return R"({ "id": "parado", "name": "Parado", "tag": ")" + std::string(tag) + R"(", "position": [)" +
+         std::to_string(x) + ", 1.5, " + std::to_string(z) + R"(],
+      "components": [ { "type": "RigidBody", "mass": 12000 }, { "type": "BoxCollider", "size": [2.5, 3, 12.2] } ] })";
+}
+
+std::string road(double after = 110) {
+  return R"({ "id": "estrada", "name": "Estrada", "components": [ { "type": "PontosDaEstrada", "pontos": )" +
+         road_points(after) + " } ] }";
+}
+
+class TrafficDriver : public VehicleWorld {
+ protected:
+  MotoristaDeTrafego& driver(const std::string& name) { return component<MotoristaDeTrafego>(name); }
+  motor::TrafficCar& mover(const std::string& name) { return component<motor::TrafficCar>(name); }
+  float nose_z(const std::string& name) { return object(name).node().position().z + 2.05f; }
+};
+
+TEST_F(TrafficDriver, KeepsItsLaneThroughTheCurveAndStopsAtTheRoadsEnd) {
+  load("[ " + std::string(kGround) + ", " + road() + ", " + car("Carro", 1.75, 5, "") + " ]");
+  float worst = 0, fastest = 0;
+  for (int i = 0; i < 60 * 40; ++i) {
+    frame();
+    if (i > 60) worst = std::max(worst, std::abs(driver("Carro").fora_da_faixa()));  // after settling on its wheels
+    fastest = std::max(fastest, mover("Carro").speed_kmh());
+  }
+  const float length = 100 + 40 * std::numbers::pi_v<float> / 2 + 110;
+  EXPECT_LT(worst, 0.75f) << "the car never leaves its lane, curve included";
+  EXPECT_GT(fastest, 40.0f) << "it gets up to speed on the straights";
+  EXPECT_LT(fastest, 53.0f) << "and does not run past its cruising speed";
+  EXPECT_NEAR(mover("Carro").speed_kmh(), 0.0f, 0.5f) << "at the end of its road it stands";
+  EXPECT_GT(driver("Carro").percorrido(), length - 15);
+  EXPECT_LT(driver("Carro").percorrido(), length - 5 + 0.5f) << "short of the end by its margin";
+  const motor::Vec3 p = object("Carro").node().position();
+  EXPECT_NEAR(p.z, 140 - 1.75f, 0.75f) << "in the right-hand lane of the east-bound straight";
+}
+
+TEST_F(TrafficDriver, TheSameRunTwiceEndsInTheSamePlace) {
+  motor::Vec3 ends[2];
+  for (motor::Vec3& end : ends) {
+    load("[ " + std::string(kGround) + ", " + road() + ", " + car("Carro", 1.75, 5, "") + " ]");
+    frames(60 * 12);
+    end = object("Carro").node().position();
+  }
+  EXPECT_EQ(ends[0], ends[1]);
+}
+
+struct BodyCase {
+  const char* what;
+  double x;           // where the standing body is across the road
+  const char* tag;    // "Player": found as the bus; else listed in `obstaculos`
+  bool listed;
+  bool stops;
+};
+
+TEST_F(TrafficDriver, StopsBehindWhatStandsInItsLaneAndPassesWhatDoesNot) {
+  const BodyCase cases[] = {
+      {"the bus at a stop, found by its tag", 1.75, "Player", false, true},
+      {"a body listed to the driver", 1.75, "Untagged", true, true},
+      {"the bus half on the shoulder, still in the lane", 3.2, "Player", false, true},
+      {"the bus in the other lane", -1.75, "Player", false, false},
+  };
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string fields = c.listed ? R"(, "obstaculos": [ { "ref": "parado" } ])" : "";
+    load("[ " + std::string(kGround) + ", " + road() + ", " + standing_bus(c.x, 80, c.tag) + ", " +
+         car("Carro", 1.75, 5, fields) + " ]");
+    float closest = 1e9f;
+    for (int i = 0; i < 60 * 14; ++i) {
+      frame();
+      closest = std::min(closest, (80 - 6.1f) - nose_z("Carro"));
+    }
+    if (c.stops) {
+      EXPECT_NEAR(mover("Carro").speed_kmh(), 0.0f, 0.5f) << "it waits behind";
+      EXPECT_GT(closest, 4.0f - 1.0f) << "it keeps its distance, never closer";
+      EXPECT_LT(closest, 4.0f + 1.5f) << "and closes up to it";
+      EXPECT_NEAR(object("Parado").node().position().z, 80, 0.01f) << "and never touches it";
+    } else {
+      EXPECT_GT(object("Carro").node().position().z, 90) << "it drives on past";
+    }
+  }
+}
+
+TEST_F(TrafficDriver, DrivesOnWhenTheBusPullsAway) {
+  load("[ " + std::string(kGround) + ", " + road() + ", " + standing_bus(1.75, 60, "Player") + ", " +
+       car("Carro", 1.75, 5, "") + " ]");
+  frames(60 * 10);
+  ASSERT_NEAR(mover("Carro").speed_kmh(), 0.0f, 0.5f);
+  const float waited_at = object("Carro").node().position().z;
+  object("Parado").node().set_position({30, 1.5, 60});  // gone off the road
+  frames(60 * 5);
+  EXPECT_GT(object("Carro").node().position().z, waited_at + 20);
+  EXPECT_GT(mover("Carro").speed_kmh(), 20.0f);
+}
+
+TEST_F(TrafficDriver, AFasterCarSettlesBehindASlowerOne) {
+  load("[ " + std::string(kGround) + ", " + road(400) + ", " + car("Lento", 1.75, 40, R"(, "velocidade_kmh": 25)") + ", " +
+       car("Rapido", 1.75, 5, R"(, "velocidade_kmh": 60)") + " ]");
+  float closest = 1e9f;
+  for (int i = 0; i < 60 * 30; ++i) {
+    frame();
+    if (i > 60) closest = std::min(closest, driver("Rapido").folga());
+  }
+  EXPECT_GT(closest, 3.0f) << "never closer than its distance";
+  EXPECT_NEAR(mover("Rapido").speed_kmh(), mover("Lento").speed_kmh(), 3.0f) << "at the slower car's pace";
+  EXPECT_LT(driver("Rapido").folga(), 25.0f) << "following, not dropped far behind";
+}
+
+TEST_F(TrafficDriver, WithNoRoadTheCarIsLeftAlone) {
+  load("[ " + std::string(kGround) + ", " + road() + ", " + car("Carro", 1.75, 5, "") + " ]");
+  driver("Carro").estrada = nullptr;  // before its first step
+  frames(120);
+  EXPECT_NEAR(mover("Carro").speed_kmh(), 0.0f, 0.2f);
+}
+
+}  // namespace
+}  // namespace busao::testing
