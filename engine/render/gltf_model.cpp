@@ -1,5 +1,6 @@
 #include "engine/render/gltf_model.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -114,7 +115,17 @@ std::shared_ptr<Material> material_of(const tinygltf::Model& m, int index,
   if (f.size() == 4)
     mat->color = {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3])};
   mat->main_texture = texture_of(m, gm.pbrMetallicRoughness.baseColorTexture.index, textures);
-  mat->smoothness = static_cast<float>(1.0 - gm.pbrMetallicRoughness.roughnessFactor) * 0.5f;
+  const float rough = static_cast<float>(gm.pbrMetallicRoughness.roughnessFactor);
+  const float metal = static_cast<float>(gm.pbrMetallicRoughness.metallicFactor);
+  mat->smoothness = (1 - rough) * 0.5f;
+  // The highlight of a microfacet surface of this roughness, as the Blinn-Phong lobe of
+  // about the same width (alpha = roughness squared); metals shine more.
+  const float alpha = std::max(rough * rough, 0.03f);
+  mat->specular = std::clamp((1 - rough) * (1 - rough) * (0.25f + 0.5f * metal), 0.0f, 1.0f);
+  mat->specular_power = std::clamp(2 / (alpha * alpha) - 2, 1.0f, 2048.0f);
+  const auto& e = gm.emissiveFactor;
+  if (e.size() == 3)
+    mat->emission = {static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]), 1};
   cached = mat;
   return mat;
 }
