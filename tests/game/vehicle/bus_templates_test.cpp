@@ -303,8 +303,9 @@ TEST_F(BusTemplates, TheCabsSteeringWheelTurnsOnItsColumnWithTheSteeringAndComes
     EXPECT_NEAR(in_bus(wheel, top).x - top_at_rest.x, radius * std::sin(glm::radians(turned)), 2e-3f)
         << "bus " << n << ": the rim's top goes right with a right turn, by the steering box's ratio";
     drive->set_driver_inputs(0, 0, -1);
-    frames(30);
-    EXPECT_LT(in_bus(wheel, top).x, top_at_rest.x) << "bus " << n << ": and left with a left turn";
+    frames(8);  // a little past the centre: a quarter turn or so of the wheel
+    ASSERT_LT(drive->steer_degrees(), 0);
+    EXPECT_LT(in_bus(wheel, top).x, top_at_rest.x - 0.05f) << "bus " << n << ": and left with a left turn";
     drive->set_driver_inputs(0, 0, 0);
     frames(120);
     EXPECT_NEAR(glm::distance(in_bus(wheel, top), top_at_rest), 0, 2e-3f) << "bus " << n << ": back at the centre";
