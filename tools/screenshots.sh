@@ -26,9 +26,10 @@ display=()
 if [ -z "${DISPLAY:-}" ]; then display=(xvfb-run -a -s "-screen 0 ${width}x${height}x24"); fi
 
 # The camera button steps through the bus's cameras in the rig's order: follow, orbit
-# that follows, cab, passenger, orbit, front, roadside. The sun is turned below the
-# horizon for the night, and the headlights, the destination sign with the roof's
-# marker lamps and the cabin lights are switched on.
+# that follows, cab, passenger, orbit, front, roadside. For the night the sun is turned
+# below the horizon and the day and night cycle given two seconds to darken the sky and
+# the ambient light (the street lamps come on), and the headlights, the destination
+# sign with the roof's marker lamps and the cabin lights are switched on.
 for n in ${SHOTS_BUSES:-0 1 2 3 4 5}; do
   script="$work/bus_$n.script"
   {
@@ -46,16 +47,16 @@ for n in ${SHOTS_BUSES:-0 1 2 3 4 5}; do
     echo '{"at": 1.05, "key_tap": "L"}'
     echo '{"at": 1.1, "key_tap": "4"}'
     echo '{"at": 1.15, "key_tap": "O"}'
-    echo "{\"at\": 1.4, \"screenshot\": \"$out/bus_${n}_frente_noite.png\"}"
-    echo '{"at": 1.45, "key_tap": "C"}'
-    echo '{"at": 1.5, "key_tap": "C"}'
-    echo '{"at": 1.55, "key_tap": "C"}'
-    echo '{"at": 1.6, "key_tap": "C"}'
-    echo "{\"at\": 1.9, \"screenshot\": \"$out/bus_${n}_cabine_noite.png\"}"
-    echo '{"at": 1.95, "quit": true}'
+    echo "{\"at\": 3.0, \"screenshot\": \"$out/bus_${n}_frente_noite.png\"}"
+    echo '{"at": 3.05, "key_tap": "C"}'
+    echo '{"at": 3.1, "key_tap": "C"}'
+    echo '{"at": 3.15, "key_tap": "C"}'
+    echo '{"at": 3.2, "key_tap": "C"}'
+    echo "{\"at\": 3.5, \"screenshot\": \"$out/bus_${n}_cabine_noite.png\"}"
+    echo '{"at": 3.55, "quit": true}'
   } > "$script"
   echo "bus $n"
   "${display[@]}" "$busao" --scene test_track --bus "$n" --width "$width" --height "$height" --quality 2 \
-    "${extra[@]}" --script "$script" --seconds 2
+    "${extra[@]}" --script "$script" --seconds 3.6
 done
 echo "pictures in $out"

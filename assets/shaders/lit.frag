@@ -1,5 +1,6 @@
-// The standard surface: sun with its shadow map, flat ambient, nearby lights, the
-// sky's reflection on shiny surfaces, and distance fog.
+// The standard surface: sun with its shadow map, flat ambient, nearby lights with
+// their highlights, the sky's reflection on shiny surfaces (paint, glass, chrome),
+// the light a lamp's lens gives off itself, and distance fog.
 in vec3 v_world_position;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -18,6 +19,8 @@ uniform vec3 u_ambient;         // ambient colour x intensity
 uniform vec3 u_sky_color;
 uniform vec3 u_horizon_color;
 uniform float u_reflection;     // reflection intensity x smoothness
+uniform vec2 u_specular;        // highlight strength (0: none), sharpness (Blinn-Phong power)
+uniform vec3 u_emission;        // light given off by the surface itself (a lit lamp)
 uniform vec3 u_camera_position;
 uniform vec3 u_fog;             // start, end, on
 uniform vec3 u_fog_color;
@@ -64,13 +67,28 @@ float shadow_factor(vec3 n) {
 #endif
 }
 
+// The highlight of a light coming from `l` (unit, towards the light), normalised so a
+// sharper highlight is brighter rather than only smaller.
+float highlight(vec3 n, vec3 l, vec3 to_eye) {
+  vec3 h = l + to_eye;
+  float len = length(h);
+  if (len < 1e-4) return 0.0;  // the light straight behind the surface as seen
+  h /= len;
+  return u_specular.x * (u_specular.y + 8.0) * 0.125 * pow(max(dot(n, h), 0.0), u_specular.y) * max(dot(n, l), 0.0);
+}
+
 void main() {
   vec4 albedo = texture(u_main_texture, v_uv) * u_color * v_color;
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
+  vec3 view = normalize(v_world_position - u_camera_position);
+  vec3 to_eye = -view;
+  bool shiny = u_specular.x > 0.0;
   // A faint blue moonlight once the sky has gone dark, so that a night is dark, not void.
   vec3 light = u_ambient + v_vertex_light + vec3(0.035, 0.045, 0.08) * clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0);
-  light += u_sun_color * max(dot(n, -u_sun_direction), 0.0) * shadow_factor(n);
+  float sun_lit = shadow_factor(n);
+  light += u_sun_color * max(dot(n, -u_sun_direction), 0.0) * sun_lit;
+  vec3 spec = shiny ? u_sun_color * highlight(n, -u_sun_direction, to_eye) * sun_lit : vec3(0.0);
   for (int i = 0; i < MAX_PIXEL_LIGHTS; ++i) {
     if (i >= u_plight_count) break;
     vec3 to_light = u_plight_position_range[i].xyz - v_world_position;
@@ -80,18 +98,28 @@ void main() {
     float cone = 1.0;
     if (u_plight_color[i].w > -1.5)
       cone = smoothstep(u_plight_color[i].w, mix(u_plight_color[i].w, 1.0, 0.2), dot(-l, u_plight_direction[i]));
-    light += u_plight_color[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
+    vec3 reach = u_plight_color[i].rgb * fall * fall * cone;
+    light += reach * max(dot(n, l), 0.0);
+#if SHADOW_TAPS > 0
+    // The lamps' own highlights only where there are shadows too: the lowest level
+    // keeps to the sun's.
+    if (shiny) spec += reach * highlight(n, l, to_eye);
+#endif
   }
-  vec3 color = albedo.rgb * light;
-  vec3 view = normalize(v_world_position - u_camera_position);
+  vec3 color = albedo.rgb * light + spec;
+  // The sky's reflection: its gradient above the horizon, a dim ground below it, dark
+  // at night as the sky is.
   vec3 r = reflect(view, n);
-  vec3 sky = mix(u_horizon_color, u_sky_color, clamp(r.y, 0.0, 1.0));
-  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(-view, n), 0.0), 5.0);
-  color += sky * u_reflection * fresnel;
+  vec3 sky = r.y >= 0.0 ? mix(u_horizon_color, u_sky_color, r.y) : mix(u_horizon_color, u_horizon_color * 0.3, min(-r.y * 4.0, 1.0));
+  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(to_eye, n), 0.0), 5.0);
+  vec3 reflected = sky * u_sky_light * u_reflection * fresnel;
+  color += reflected + u_emission;
   if (u_fog.z > 0.5) {
     float d = length(v_world_position - u_camera_position);
     // The fog darkens with the sky, so that far land meets the horizon at any hour.
     color = mix(color, max(u_fog_color * u_sky_light, vec3(0.035, 0.05, 0.09) * clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0)), clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0));
   }
-  frag_color = vec4(color, albedo.a);
+  // Glass shows its highlights and reflections more than its see-through colour.
+  float alpha = min(albedo.a + dot(spec + reflected, vec3(0.3, 0.5, 0.2)), 1.0);
+  frag_color = vec4(color, alpha);
 }

@@ -213,7 +213,17 @@ std::shared_ptr<Material> material_of(const tinygltf::Model& m, int index,
     mat->color = {to_float(f[0], "base colour"), to_float(f[1], "base colour"), to_float(f[2], "base colour"),
                   to_float(f[3], "base colour")};
   mat->main_texture = texture_of(m, gm.pbrMetallicRoughness.baseColorTexture.index, textures);
-  mat->smoothness = (1.0f - to_float(gm.pbrMetallicRoughness.roughnessFactor, "roughness")) * 0.5f;
+  const float rough = to_float(gm.pbrMetallicRoughness.roughnessFactor, "roughness");
+  const float metal = to_float(gm.pbrMetallicRoughness.metallicFactor, "metallic");
+  mat->smoothness = (1 - rough) * 0.5f;
+  // The highlight of a microfacet surface of this roughness, as the Blinn-Phong lobe of
+  // about the same width (alpha = roughness squared); metals shine more.
+  const float alpha = std::max(rough * rough, 0.03f);
+  mat->specular = std::clamp((1 - rough) * (1 - rough) * (0.25f + 0.5f * metal), 0.0f, 1.0f);
+  mat->specular_power = std::clamp(2 / (alpha * alpha) - 2, 1.0f, 2048.0f);
+  const auto& e = gm.emissiveFactor;
+  if (e.size() == 3)
+    mat->emission = {to_float(e[0], "emission"), to_float(e[1], "emission"), to_float(e[2], "emission"), 1};
   cached = mat;
   return mat;
 }

@@ -39,6 +39,20 @@ std::shared_ptr<Material> Material::load_file(const std::filesystem::path& file,
     } else if (key == "smoothness") {
       if (!v.is_number()) bad("a number");
       m->smoothness = v.get<float>();
+    } else if (key == "specular" || key == "specular_power") {
+      if (!v.is_number()) bad("a number");
+      const float x = v.get<float>();
+      if (key == "specular") {
+        if (x < 0) bad("0 or more");
+        m->specular = x;
+      } else {
+        if (x < 1 || x > 2048) bad("from 1 to 2048");
+        m->specular_power = x;
+      }
+    } else if (key == "emission") {
+      if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) bad("[r, g, b]");
+      m->emission = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 1};
+      if (m->emission.r < 0 || m->emission.g < 0 || m->emission.b < 0) bad("[r, g, b] of 0 or more");
     } else if (key == "transparent" || key == "double_sided") {
       if (!v.is_boolean()) bad("true or false");
       (key == "transparent" ? m->transparent : m->double_sided) = v.get<bool>();

@@ -2,7 +2,8 @@
 // How a surface looks: a shader, a main texture, a colour and a few values. A
 // material file (assets/materials/*.json) is
 //   { "shader": "shaders/lit.frag", "texture": "textures/asphalt.png",
-//     "color": [0.4, 0.4, 0.4, 1], "smoothness": 0.2, "transparent": false,
+//     "color": [0.4, 0.4, 0.4, 1], "smoothness": 0.2, "specular": 0.5,
+//     "specular_power": 64, "emission": [0, 0, 0], "transparent": false,
 //     "double_sided": false, "values": { "_brilho": 0.5 } }
 // with every key optional (the lit shader, no texture, white).
 #include <filesystem>
@@ -24,6 +25,11 @@ class Material {
   std::shared_ptr<Texture> main_texture;  ///< null: plain white
   Color color{1, 1, 1, 1};                ///< multiplies the texture
   float smoothness = 0;                   ///< 0 matte .. 1 mirror-like (scales the sky's reflection)
+  float specular = 0;                     ///< strength of the lights' highlights, 0 none .. 1 a polished surface
+  float specular_power = 32;              ///< sharpness of the highlights (Blinn-Phong exponent, 1 .. 2048)
+  /// Light the surface gives off itself, added whatever lights it (a lit lamp's
+  /// lens); each channel may pass 1 for a lamp that outshines its lit surroundings.
+  Color emission{0, 0, 0, 1};
   bool transparent = false;               ///< blended over what is behind, drawn after the opaque
   bool double_sided = false;              ///< both faces drawn (a sphere seen from inside)
   /// The part of the main texture that texture coordinates 0..1 span: x, y, width,

@@ -26,7 +26,6 @@ constexpr const char* kGenerator = "busao_make_buses";
 
 const motor::Color kGlass{0.10f, 0.16f, 0.22f};
 const motor::Color kDark{0.06f, 0.06f, 0.07f};
-const motor::Color kRubber{0.05f, 0.05f, 0.05f};
 const motor::Color kSteel{0.70f, 0.72f, 0.75f};
 const motor::Color kFloor{0.30f, 0.30f, 0.32f};
 const motor::Color kSeat{0.20f, 0.28f, 0.50f};
@@ -45,15 +44,17 @@ MeshBuilder part(GltfWriter& file, motor::Color c, float roughness = 0.6f, float
   return m;
 }
 
-/// A node of its own holding `mesh`; returns the node.
-int mesh_node(GltfWriter& file, const std::string& name, const MeshBuilder& mesh) {
+/// A node of its own holding `mesh`, at `translation` and `rotation` from its parent;
+/// returns the node.
+int mesh_node(GltfWriter& file, const std::string& name, const MeshBuilder& mesh, glm::vec3 translation = glm::vec3(0),
+              glm::quat rotation = glm::quat(1, 0, 0, 0)) {
   if (g_budget)
     for (const tools::SubMesh& sub : mesh.sub_meshes()) {
       if (sub.indices.empty()) continue;
       g_budget->triangles += g_copies * static_cast<int>(sub.indices.size() / 3);
       g_budget->draw_calls += g_copies;
     }
-  return file.add_node({.name = name, .mesh = file.add_mesh(name, mesh)});
+  return file.add_node({.name = name, .translation = translation, .rotation = rotation, .mesh = file.add_mesh(name, mesh)});
 }
 
 /// A round bar from `a` to `b`.
@@ -68,7 +69,6 @@ const motor::Color kLensWhite{0.85f, 0.85f, 0.85f};
 const motor::Color kSignOff{0.10f, 0.07f, 0.02f};
 const motor::Color kChrome{0.80f, 0.82f, 0.85f};
 const motor::Color kWell{0.03f, 0.03f, 0.03f};
-const motor::Color kSeatBack{0.14f, 0.20f, 0.40f};
 const motor::Color kDial{0.85f, 0.86f, 0.84f};
 
 constexpr float kCorner = 0.12f;  // the body's vertical corners, rounded
@@ -338,6 +338,11 @@ void write_body(const fleet::Bus& f, std::size_t index, const std::filesystem::p
   MeshBuilder floor = part(file, kFloor, 0.8f);
   slab_round_wells(floor, l.floor - 0.05f, l.floor);
   MeshBuilder seats = part(file, kSeat, 0.85f);
+  // Cushions and backs in the moquette (the backs a shade darker); their legs plain.
+  const std::string moquette = "../../textures/buses/" + std::string(kSeatTexture);
+  const int cushion = file.add_material({.base_color = {1, 1, 1, 1}, .roughness = 0.85f, .texture = moquette});
+  const int back = file.add_material({.base_color = {0.75f, 0.75f, 0.78f, 1}, .roughness = 0.85f, .texture = moquette});
+  const int legs = file.add_material({.base_color = {kSeat.r, kSeat.g, kSeat.b, 1}, .roughness = 0.85f});
   MeshBuilder rails = part(file, kSteel, 0.25f, 0.8f);
   auto in_doorway = [&](float x, float z) {
     for (const Rect& d : l.right_doors)
@@ -349,11 +354,11 @@ void write_body(const fleet::Bus& f, std::size_t index, const std::filesystem::p
     for (float z = from_z; z > zr + 1.2f; z -= 0.85f, ++row) {
       for (float x : {-hw + 0.55f, hw - 0.55f}) {
         if (!upstairs && in_doorway(x, z)) continue;
-        seats.use_material(file.add_material({.base_color = {kSeat.r, kSeat.g, kSeat.b, 1}, .roughness = 0.85f}));
+        seats.use_material(cushion);
         seats.bevelled_box({x - 0.44f, y + 0.4f, z - 0.22f}, {x + 0.44f, y + 0.52f, z + 0.2f}, 0.03f);
-        seats.use_material(
-            file.add_material({.base_color = {kSeatBack.r, kSeatBack.g, kSeatBack.b, 1}, .roughness = 0.85f}));
+        seats.use_material(back);
         seats.bevelled_box({x - 0.44f, y + 0.5f, z - 0.3f}, {x + 0.44f, y + 1.05f, z - 0.18f}, 0.03f);
+        seats.use_material(legs);
         seats.box({x - 0.05f, y, z - 0.05f}, {x + 0.05f, y + 0.4f, z + 0.05f});
         bar(rails, {x - 0.4f, y + 1.08f, z - 0.26f}, {x + 0.4f, y + 1.08f, z - 0.26f}, 0.015f);  // grab handle
         if (row % 2 == 0) bar(rails, {x + (x > 0 ? -0.47f : 0.47f), y, z - 0.3f},
@@ -375,12 +380,15 @@ void write_body(const fleet::Bus& f, std::size_t index, const std::filesystem::p
   driver_seat.bevelled_box({dx - 0.28f, l.floor + 0.5f, dz - 0.38f}, {dx + 0.28f, l.floor + 1.25f, dz - 0.25f}, 0.04f);
   driver_seat.box({dx - 0.08f, l.floor, dz - 0.08f}, {dx + 0.08f, l.floor + 0.35f, dz + 0.08f});
   // The steering wheel: a rim of bars round a hub on three spokes, lying almost flat
-  // as a bus's does (its far edge higher), on a column down into the dashboard.
+  // as a bus's does (its far edge higher), on a column down into the dashboard. The
+  // wheel is built in its own axes (x across, y up its face, z down the column) and
+  // its node stands at its centre, so turning the node about z turns it on the column.
   MeshBuilder wheel = part(file, kDark, 0.5f);
   const glm::vec3 wc{dx, l.floor + 1.0f, dz + 0.55f};
   const glm::vec3 wu{1, 0, 0}, wv = glm::normalize(glm::vec3(0, 0.57f, 0.82f));
+  const glm::vec3 column = glm::normalize(glm::cross(wu, wv));
   const float radius = 0.22f;
-  auto on_rim = [&](float a) { return wc + radius * (std::cos(a) * wu + std::sin(a) * wv); };
+  auto on_rim = [&](float a) { return radius * glm::vec3(std::cos(a), std::sin(a), 0); };
   constexpr int kRim = 18;
   for (int i = 0; i < kRim; ++i) {
     const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kRim;
@@ -388,11 +396,12 @@ void write_body(const fleet::Bus& f, std::size_t index, const std::filesystem::p
     bar(wheel, on_rim(a0), on_rim(a1), 0.02f);
   }
   for (float a : {0.0f, std::numbers::pi_v<float>, -std::numbers::pi_v<float> / 2})
-    bar(wheel, wc, on_rim(a), 0.014f, 4);
-  const glm::vec3 column = glm::normalize(glm::cross(wu, wv));
-  bar(wheel, wc - column * 0.02f, wc + column * 0.45f, 0.035f, 8);
+    bar(wheel, glm::vec3(0), on_rim(a), 0.014f, 4);
+  bar(wheel, {0, 0, -0.02f}, {0, 0, 0.06f}, 0.04f, 8);  // the hub
+  const glm::quat wheel_pose = glm::quat_cast(glm::mat3(wu, wv, column));
   MeshBuilder dash = part(file, kDash, 0.7f);
   dash.bevelled_box({-hw + t, l.floor + 0.4f, zf - 0.5f}, {hw - t, l.floor + 0.9f, zf - t}, 0.04f);
+  bar(dash, wc + column * 0.06f, wc + column * 0.45f, 0.035f, 8);  // the column, which stays put
   // The instrument binnacle before the driver: speedometer and tachometer dials.
   dash.bevelled_box({dx - 0.3f, l.floor + 0.85f, zf - 0.62f}, {dx + 0.3f, l.floor + 1.05f, zf - 0.4f}, 0.03f);
   MeshBuilder dials = part(file, kDial, 0.3f);
@@ -411,9 +420,10 @@ void write_body(const fleet::Bus& f, std::size_t index, const std::filesystem::p
     file.add_child(root, mesh_node(file, name, *mesh));
   const int interior = mesh_node(file, "Interior", floor);
   file.add_child(root, interior);
-  for (const auto& [name, mesh] : {std::pair{"BancoMotorista", &driver_seat}, std::pair{"Volante", &wheel},
-                                   std::pair{"Painel", &dash}, std::pair{"Instrumentos", &dials}})
+  for (const auto& [name, mesh] : {std::pair{"BancoMotorista", &driver_seat}, std::pair{"Painel", &dash},
+                                   std::pair{"Instrumentos", &dials}})
     file.add_child(interior, mesh_node(file, name, *mesh));
+  file.add_child(interior, mesh_node(file, "Volante", wheel, wc, wheel_pose));
   file.write(dir / "carroceria.gltf");
 
   // The glass, one double-sided pane in each opening a little in from the paint. It
@@ -443,7 +453,7 @@ void write_body(const fleet::Bus& f, std::size_t index, const std::filesystem::p
 void write_door(const std::filesystem::path& path, const std::filesystem::path& glass_path, const char* name,
                 float width, float height, motor::Color paint) {
   GltfWriter file(kGenerator), glass_file(kGenerator);
-  MeshBuilder frame = part(file, paint);
+  MeshBuilder frame = part(file, paint, 0.3f);
   frame.box({0, 0, -width}, {0.05f, 0.25f, 0});
   frame.box({0, height - 0.15f, -width}, {0.05f, height, 0});
   frame.box({0, 0, -0.08f}, {0.05f, height, 0});
@@ -461,12 +471,35 @@ void write_door(const std::filesystem::path& path, const std::filesystem::path& 
 /// A luggage compartment's lid: hinged along its top edge (the origin), hanging down.
 void write_hatch(const std::filesystem::path& path, const char* name, float width, float height, motor::Color paint) {
   GltfWriter file(kGenerator);
-  MeshBuilder lid = part(file, paint);
+  MeshBuilder lid = part(file, paint, 0.3f);
   lid.box({0, -height, -width / 2}, {0.04f, 0, width / 2});
   MeshBuilder handle = part(file, kSteel);
   handle.box({0.04f, -height + 0.08f, -0.15f}, {0.06f, -height + 0.12f, 0.15f});
   file.add_node({.name = name, .children = {mesh_node(file, "Tampa", lid), mesh_node(file, "Puxador", handle)}});
   file.write(path);
+}
+
+/// A tyre about the x axis from `x0` to `x1`: the tread, a rounded shoulder and the
+/// sidewall down to the rim on each face, drawn with the tyre texture (tools/buses/
+/// livery.hpp): one tread block and one stretch of sidewall per segment.
+void tyre_round(MeshBuilder& m, float x0, float x1, float radius) {
+  constexpr int kSegments = 28;
+  const float shoulder = std::min(0.025f, (x1 - x0) / 4), wall_top = radius * 0.93f, wall_foot = radius * 0.6f;
+  auto at = [](float x, float a, float r) { return glm::vec3(x, std::cos(a) * r, std::sin(a) * r); };
+  for (int i = 0; i < kSegments; ++i) {
+    const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
+    const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / kSegments, am = (a0 + a1) / 2;
+    const glm::vec3 out{0, std::cos(am), std::sin(am)};
+    const float t0 = x0 + shoulder, t1 = x1 - shoulder;
+    m.quad(at(t1, a0, radius), at(t0, a0, radius), at(t0, a1, radius), at(t1, a1, radius), out, {0, 0}, {1, 0.5f});
+    for (float side : {-1.0f, 1.0f}) {
+      const float face = side < 0 ? x0 : x1, edge = side < 0 ? t0 : t1;
+      m.quad(at(edge, a0, radius), at(face, a0, wall_top), at(face, a1, wall_top), at(edge, a1, radius),
+             glm::normalize(out + glm::vec3(side, 0, 0)), {0, 0.94f}, {1, 1});
+      m.quad(at(face, a0, wall_top), at(face, a0, wall_foot), at(face, a1, wall_foot), at(face, a1, wall_top),
+             {side, 0, 0}, {0, 0.5f}, {1, 0.94f});
+    }
+  }
 }
 
 /// A wheel about the x axis through the origin: tyre, rim and hub with its nuts on
@@ -475,18 +508,15 @@ void write_hatch(const std::filesystem::path& path, const char* name, float widt
 void write_wheel(const std::filesystem::path& path, float radius, bool twin, int copies) {
   GltfWriter file(kGenerator);
   g_copies = copies;
-  MeshBuilder tyre = part(file, kRubber, 0.95f);
+  MeshBuilder tyre;
+  tyre.use_material(file.add_material({.name = "Pneu", .roughness = 0.95f, .texture = "../../textures/buses/" + std::string(kTyreTexture)}));
   MeshBuilder rim = part(file, kSteel, 0.3f, 0.7f);
   MeshBuilder hub = part(file, {0.25f, 0.25f, 0.27f}, 0.4f, 0.5f);
   const float half = twin ? 0.17f : 0.15f;
   const std::vector<std::pair<float, float>> tyres =
-      twin ? std::vector<std::pair<float, float>>{{-half, -0.008f}, {0.008f, half}}
-           : std::vector<std::pair<float, float>>{{-half, half}};
-  for (const auto& [x0, x1] : tyres) {
-    tyre.cylinder({x0, 0, 0}, {x1 - x0, 0, 0}, radius, 28);
-    // The tyre's shoulders, a little narrower and smaller, round its tread.
-    tyre.cylinder({x0 - 0.008f, 0, 0}, {x1 - x0 + 0.016f, 0, 0}, radius * 0.9f, 28);
-  }
+      twin ? std::vector<std::pair<float, float>>{{-half - 0.008f, 0}, {0, half + 0.008f}}
+           : std::vector<std::pair<float, float>>{{-half - 0.008f, half + 0.008f}};
+  for (const auto& [x0, x1] : tyres) tyre_round(tyre, x0, x1, radius);
   rim.cylinder({-half - 0.012f, 0, 0}, {2 * half + 0.024f, 0, 0}, radius * 0.62f, 20);
   hub.cylinder({-half - 0.03f, 0, 0}, {2 * half + 0.06f, 0, 0}, radius * 0.24f, 12);
   for (int i = 0; i < 8; ++i) {
@@ -536,6 +566,14 @@ void write_lamp_model(const std::filesystem::path& path) {
   MeshBuilder lens = part(file, {1, 1, 1});
   lens.box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
   mesh_node(file, "Lente", lens);
+  file.write(path);
+}
+
+void write_halo_model(const std::filesystem::path& path) {
+  GltfWriter file(kGenerator);
+  MeshBuilder square = part(file, {1, 1, 1});
+  square.quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0, 1});
+  mesh_node(file, "Brilho", square);
   file.write(path);
 }
 

@@ -29,5 +29,7 @@ bool has_twin_wheels(const busao::fleet::Bus& bus, int axle);
 
 /// The lamp every bus shares: a unit box that each lamp object scales to its size.
 void write_lamp_model(const std::filesystem::path& path);
+/// The square a lit lamp's glow is drawn on (shaders/halo.vert turns it to the camera).
+void write_halo_model(const std::filesystem::path& path);
 
 }  // namespace buses

@@ -7,6 +7,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_player.hpp"
 #include "engine/driving/bus_drive.hpp"
+#include "engine/driving/steering_wheel.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
@@ -40,6 +41,17 @@ using tools::SceneObjectJson;
 
 namespace {
 
+constexpr float kDippedBeamDegrees = 5.0f;  // the headlights' pitch below level
+constexpr float kHighBeamDegrees = 1.5f;    // the high beam's
+
+/// The glow round a lit lamp seen from outside: a camera-facing square of `material`
+/// (shaders/halo.frag), `size` metres across, seen from the lamp's front or back.
+struct Glow {
+  std::string material;
+  float size = 0.6f;
+  bool rear = false;  // the lamp looks along -z
+};
+
 /// The template of one bus, built from its figures and its body layout.
 class TemplateWriter {
  public:
@@ -53,8 +65,9 @@ class TemplateWriter {
                          std::optional<glm::vec3> position = {}) const;
   SceneJson glass_object(const std::string& id, const std::string& name, const std::string& model) const;
   SceneJson lamp(const std::string& id, const std::string& name, glm::vec3 at, glm::vec3 size,
-                 const std::string& material, std::optional<SceneJson> light) const;
-  SceneJson spot(float range, float angle, float intensity, Color c) const;
+                 const std::string& material, std::optional<SceneJson> light,
+                 std::optional<glm::vec3> rotation = {}, std::optional<Glow> glow = {}) const;
+  SceneJson spot(float range, float angle, float intensity, Color c, bool per_pixel = false) const;
   SceneJson point(float range, float intensity, Color c) const;
   /// An audio player of `clip`, for the caller to set the rest.
   tools::FieldsJson<motor::AudioPlayer> audio(const std::string& clip) const;
@@ -92,9 +105,11 @@ SceneJson TemplateWriter::glass_object(const std::string& id, const std::string&
                          .assets(&motor::MeshRenderer::materials, {"materials/vidro_onibus.json"})}};
 }
 
-/// A lamp object: the glowing lens and, while it is on, its light.
+/// A lamp object: the glowing lens and, while it is on, its light, aimed by `rotation`
+/// (the lens keeps facing straight out).
 SceneJson TemplateWriter::lamp(const std::string& id, const std::string& name, glm::vec3 at, glm::vec3 size,
-                               const std::string& material, std::optional<SceneJson> light) const {
+                               const std::string& material, std::optional<SceneJson> light,
+                               std::optional<glm::vec3> rotation, std::optional<Glow> glow) const {
   SceneObjectJson lens{.id = id + "_lente",
                        .name = "Lente",
                        .scale = size,
@@ -104,12 +119,28 @@ SceneJson TemplateWriter::lamp(const std::string& id, const std::string& name, g
                                           .set(&motor::MeshRenderer::cast_shadows, false)
                                           .assets(&motor::MeshRenderer::materials, {material})}};
   SceneObjectJson o{.id = id, .name = name, .position = at, .children = {lens}};
-  if (light) o.components.push_back(*light);
+  if (light && rotation) {
+    o.children.push_back(SceneObjectJson{.id = id + "_facho", .name = "Facho", .rotation = rotation, .components = {*light}});
+  } else if (light) {
+    o.components.push_back(*light);
+  }
+  if (glow)
+    o.children.push_back(SceneObjectJson{
+        .id = id + "_brilho",
+        .name = "Brilho",
+        .rotation = glow->rear ? std::optional<glm::vec3>(glm::vec3(0, 180, 0)) : std::nullopt,
+        .scale = glm::vec3(glow->size),
+        .components = {component<motor::MeshHolder>(catalog_).asset(&motor::MeshHolder::mesh, "models/halo.gltf"),
+                       component<motor::MeshRenderer>(catalog_)
+                           .set(&motor::MeshRenderer::cast_shadows, false)
+                           .assets(&motor::MeshRenderer::materials, {glow->material})}});
   return o;
 }
 
-SceneJson TemplateWriter::spot(float range, float angle, float intensity, Color c) const {
-  return component<motor::Light>(catalog_)
+SceneJson TemplateWriter::spot(float range, float angle, float intensity, Color c, bool per_pixel) const {
+  auto light = component<motor::Light>(catalog_);
+  if (per_pixel) light.set(&motor::Light::render_mode, motor::LightRenderMode::ForcePixel);
+  return light
       .set(&motor::Light::kind, motor::LightKind::Spot)
       .set(&motor::Light::color, {c.r, c.g, c.b, 1})
       .set(&motor::Light::intensity, intensity)
@@ -247,22 +278,32 @@ SceneJson TemplateWriter::write() {
   const float lamp_y = bottom + 0.55f;
   const glm::vec3 head{0.34f, 0.16f, 0.04f}, tail{0.16f, 0.3f, 0.04f}, small{0.14f, 0.1f, 0.04f};
   auto pair = [&](const std::string& id, float x, float y, float z, glm::vec3 size, const std::string& material,
-                  std::optional<SceneJson> light) {
-    return std::vector<SceneJson>{lamp(id + "_e", "Esquerda", {-x, y, z}, size, material, light),
-                                  lamp(id + "_d", "Direita", {x, y, z}, size, material, light)};
+                  std::optional<SceneJson> light, std::optional<glm::vec3> aim = {},
+                  std::optional<Glow> glow = {}) {
+    return std::vector<SceneJson>{lamp(id + "_e", "Esquerda", {-x, y, z}, size, material, light, aim, glow),
+                                  lamp(id + "_d", "Direita", {x, y, z}, size, material, light, aim, glow)};
   };
+  const Glow white_glow{"materials/halo_white.json", 0.9f}, red_glow{"materials/halo_red.json", 0.6f, true};
+  auto amber_glow = [](bool rear) { return Glow{"materials/halo_amber.json", 0.5f, rear}; };
+  // The beams are aimed a little down so that they light the road ahead (the dipped
+  // beam meets it some 10 m out, the high beam much further); a beam grazing the road
+  // lights it faintly for its strength, so they are strong. The main beams are lit per
+  // pixel before any other lamp: a road is a few large triangles, which a light of the
+  // vertices would miss.
   children.push_back(lamp_group("farois", "Farois",
                                 pair("farol", hw - 0.35f, lamp_y, zf + 0.03f, head, "materials/lamp_headlight.json",
-                                     spot(45, 50, 2.0f, white))));
+                                     spot(45, 50, 7.0f, white, true), glm::vec3(kDippedBeamDegrees, 0, 0), white_glow)));
   children.push_back(lamp_group("farol_alto", "FarolAlto",
                                 pair("alto", hw - 0.75f, lamp_y, zf + 0.03f, head, "materials/lamp_high_beam.json",
-                                     spot(90, 28, 3.0f, blue_white))));
+                                     spot(90, 28, 9.0f, blue_white, true), glm::vec3(kHighBeamDegrees, 0, 0), white_glow)));
   children.push_back(lamp_group("farol_auxiliar", "FarolAuxiliar",
                                 pair("auxiliar", hw - 0.45f, bottom + 0.15f, zf + 0.1f, small,
-                                     "materials/lamp_high_beam.json", spot(60, 40, 1.5f, blue_white))));
+                                     "materials/lamp_high_beam.json", spot(60, 40, 4.0f, blue_white),
+                                     glm::vec3(kDippedBeamDegrees, 0, 0), Glow{"materials/halo_white.json", 0.5f})));
   children.push_back(lamp_group(
       "luz_freio", "LuzFreio",
-      pair("freio", hw - 0.2f, lamp_y + 0.3f, zr - 0.03f, tail, "materials/lamp_brake.json", point(4, 1.5f, red)),
+      pair("freio", hw - 0.2f, lamp_y + 0.3f, zr - 0.03f, tail, "materials/lamp_brake.json", point(4, 1.5f, red), {},
+           red_glow),
       {audio("sounds/brake_hiss.wav")
            .set(&motor::AudioPlayer::volume, 0.4f)
            .set(&motor::AudioPlayer::play_on_enable, false)}));
@@ -272,9 +313,9 @@ SceneJson TemplateWriter::write() {
   auto signal = [&](const std::string& id, const std::string& name, float x) {
     return lamp_group(id, name,
                       {lamp(id + "_f", "Frente", glm::vec3(x, lamp_y + 0.2f, zf + 0.03f) - relay, small,
-                            "materials/lamp_turn.json", point(3, 1.2f, amber)),
+                            "materials/lamp_turn.json", point(3, 1.2f, amber), {}, amber_glow(false)),
                        lamp(id + "_t", "Tras", glm::vec3(x, lamp_y + 0.7f, zr - 0.03f) - relay, small,
-                            "materials/lamp_turn.json", point(3, 1.2f, amber))},
+                            "materials/lamp_turn.json", point(3, 1.2f, amber), {}, amber_glow(true))},
                       {audio("sounds/turn_signal_click.wav")
                            .set(&motor::AudioPlayer::volume, 0.6f)
                            .set(&motor::AudioPlayer::min_distance, 1.5f)
@@ -408,6 +449,8 @@ SceneJson TemplateWriter::write() {
       .component_ref(&D::wind_sound, "som_vento")
       .component_ref(&D::impact_sound, "som_batida");
   components.push_back(drive);
+  // The cab's steering wheel (the body model's `Volante`) turns with the steered axle.
+  components.push_back(component<motor::SteeringWheel>(catalog_));
   // The world keeps its origin under the bus, a bus that has fallen through the ground or
   // lies on its side goes back on the road, and a ferry carries the bus with its origin
   // at the deck's height plus the bus's own ride height (game/world).

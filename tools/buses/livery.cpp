@@ -31,12 +31,10 @@ struct Rgb {
 Rgb of(motor::Color c) { return {c.r, c.g, c.b}; }
 const Rgb kWhite{0.95f, 0.95f, 0.95f}, kBlack{0.04f, 0.04f, 0.05f}, kYellow{0.98f, 0.78f, 0.05f};
 
-/// Linear to the PNG's sRGB bytes.
-std::uint8_t to_byte(float linear) {
-  const float c = std::clamp(linear, 0.0f, 1.0f);
-  const float s = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f;
-  return static_cast<std::uint8_t>(std::lround(s * 255));
-}
+/// A colour as the renderer reads it back from the PNG's bytes: the shaders take a
+/// texel's bytes as they stand, as they take the models' plain colours, so a panel of
+/// the livery matches the painted shell next to it.
+std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
 
 class Image {
  public:
@@ -196,6 +194,46 @@ stbtt_fontinfo load_font(std::vector<unsigned char>& data) {
 }
 
 }  // namespace
+
+void write_shared_textures(const std::filesystem::path& dir) {
+  // The tread: dark rubber blocks between two grooves round the tyre and a sipe across
+  // each block; the sidewall: a raised ring with its marks near the tread, and a thin
+  // line where the tyre meets the rim.
+  const Rgb rubber{0.07f, 0.07f, 0.075f}, groove{0.02f, 0.02f, 0.022f}, raised{0.13f, 0.13f, 0.135f};
+  Image tyre(128, 128);
+  tyre.fill({0, 0, 1, 0.5f}, 1, 1, [&](float u, float across) {
+    const float w = 1 - across;  // 0 .. 1 across the tread
+    if (std::abs(w - 0.33f) < 0.035f || std::abs(w - 0.67f) < 0.035f) return groove;
+    if (u < 0.08f || u > 0.92f) return groove;  // between the blocks
+    const float sipe = u - 0.5f - (w - 0.5f) * 0.35f;
+    if (std::abs(sipe) < 0.025f && std::abs(w - 0.5f) > 0.05f) return groove;
+    return rubber;
+  });
+  tyre.fill({0, 0.5f, 1, 1}, 1, 1, [&](float u, float up) {
+    const float out = 1 - up;  // 0 at the rim .. 1 at the tread
+    if (out < 0.06f) return raised;
+    if (out > 0.62f && out < 0.66f) return raised;
+    if (out > 0.7f && out < 0.82f && std::abs(u - 0.5f) < 0.18f) return raised;  // the marks of the maker's ring
+    if (out > 0.86f && out < 0.89f) return raised;
+    return rubber;
+  });
+  tyre.write(dir / kTyreTexture);
+
+  // Moquette as Brazilian buses have it: deep blue with lighter zigzags and flecks of
+  // colour.
+  Image seat(128, 128);
+  seat.fill({0, 0, 1, 1}, 4, 4, [&](float x, float y) {
+    const float zig = std::abs(std::fmod(x, 1.0f) - 0.5f) * 0.5f;
+    const float band = std::fmod(y + zig + 4, 0.5f);
+    const float fleck = std::sin(x * 37.0f) * std::sin(y * 41.0f);
+    if (fleck > 0.93f) return Rgb{0.95f, 0.7f, 0.15f};
+    if (fleck < -0.95f) return Rgb{0.8f, 0.2f, 0.15f};
+    if (band < 0.07f) return Rgb{0.45f, 0.55f, 0.8f};
+    if (band > 0.25f && band < 0.29f) return Rgb{0.28f, 0.36f, 0.6f};
+    return Rgb{0.17f, 0.24f, 0.48f};
+  });
+  seat.write(dir / kSeatTexture);
+}
 
 void write_livery(const fleet::Bus& bus, std::size_t index, const PanelSizes& s, const std::filesystem::path& file) {
   std::vector<unsigned char> font_data;

@@ -30,6 +30,13 @@ struct PanelSizes {
   float length, side_height, width, front_height, back_height;
 };
 
+/// The textures every bus shares, in textures/buses/: the tyres' tread (top half: one
+/// tread block, across the tyre downwards) and sidewall (bottom half: from the rim at
+/// its top to the tread at its bottom), and the seats' moquette.
+inline constexpr const char* kTyreTexture = "pneu.png";
+inline constexpr const char* kSeatTexture = "assento.png";
+void write_shared_textures(const std::filesystem::path& dir);
+
 /// Writes the bus's livery to `file` (a PNG); throws std::runtime_error when the
 /// font cannot be read or the file cannot be written.
 void write_livery(const busao::fleet::Bus& bus, std::size_t index, const PanelSizes& sizes,

@@ -19,6 +19,7 @@
 #include "tools/buses/body_layout.hpp"
 #include "tools/buses/bus_models.hpp"
 #include "tools/buses/bus_template.hpp"
+#include "tools/buses/livery.hpp"
 
 namespace {
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     busao::register_engine_components(catalog);
     busao::register_game_components(catalog);
     buses::write_lamp_model(root / "models" / "lamp.gltf");
+    buses::write_halo_model(root / "models" / "halo.gltf");
+    buses::write_shared_textures(root / "textures" / "buses");
     const auto& fleet = busao::fleet::buses();
     for (std::size_t index = 0; index < fleet.size(); ++index) {
       const busao::fleet::Bus& bus = fleet[index];

@@ -505,6 +505,8 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
     p.set("u_normal_matrix", normal_matrix);
     p.set("u_color", Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a));
     p.set("u_reflection", f.renderer->settings().reflection_intensity * mat.smoothness);
+    p.set("u_specular", Vec2(mat.specular, mat.specular_power));
+    p.set("u_emission", rgb(mat.emission));
     p.set("u_plight_count", pn);
     p.set("u_vlight_count", vn);
     if (pn) {

@@ -103,6 +103,9 @@ void Program::set(std::string_view name, float v) const {
 void Program::set(std::string_view name, int v) const {
   if (GLint l = location(name); l >= 0) glUniform1i(l, v);
 }
+void Program::set(std::string_view name, Vec2 v) const {
+  if (GLint l = location(name); l >= 0) glUniform2fv(l, 1, glm::value_ptr(v));
+}
 void Program::set(std::string_view name, Vec3 v) const {
   if (GLint l = location(name); l >= 0) glUniform3fv(l, 1, glm::value_ptr(v));
 }

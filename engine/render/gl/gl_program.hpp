@@ -45,6 +45,7 @@ class Program {
 
   void set(std::string_view name, float v) const;
   void set(std::string_view name, int v) const;
+  void set(std::string_view name, Vec2 v) const;
   void set(std::string_view name, Vec3 v) const;
   void set(std::string_view name, Vec4 v) const;
   void set(std::string_view name, const Mat4& m) const;

@@ -12,6 +12,8 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/gl/gl_backend_impl.hpp"
+#include "engine/render/gltf_model.hpp"
+#include "engine/render/light.hpp"
 #include "engine/render/headless_backend.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/shader.hpp"
@@ -230,6 +232,103 @@ void main() { frag_color = vec4(_sondaFloat, _sondaCor.g, 0.0, 1.0); }
   engine->renderer.set_global_float("_sondaFloat", 0.0f);
   c = at(frame(), kW / 2, kH / 2);
   EXPECT_LT(c.r, 3);
+}
+
+// The standard lit surface at night: no ambient light, so what shows is what the test's
+// lights and the surface's own glow give.
+class GlLighting : public GlRender {
+ protected:
+  void SetUp() override {
+    GlRender::SetUp();
+    if (!engine) return;
+    engine->renderer.settings().ambient_intensity = 0;
+    engine->renderer.settings().reflection_intensity = 0;
+  }
+  MeshRenderer& lit_box(Vec3 position, Vec3 scale, Color color) {
+    MeshRenderer& r = box(position, color);
+    r.node().set_local_scale(scale);
+    r.material().shader = nullptr;  // the standard lit shader
+    return r;
+  }
+  Light& light(LightKind kind, Vec3 position, Vec3 euler, float intensity) {
+    SceneObject& o = engine->world.create_object("Light");
+    o.node().set_position(position);
+    o.node().set_euler(euler);
+    auto& l = o.add_component<Light>();
+    l.kind = kind;
+    l.intensity = intensity;
+    l.shadows = false;
+    return l;
+  }
+  static int brightness(Rgba c) { return c.r + c.g + c.b; }
+};
+
+TEST_F(GlLighting, ALitLampGlowsInTheDarkWhereAPlainSurfaceStaysBlack) {
+  camera();
+  MeshRenderer& lens = lit_box({-0.6f, 0, 3}, {0.8f, 0.8f, 0.8f}, {0.5f, 0.5f, 0.5f, 1});
+  lens.material().emission = {1.0f, 0.5f, 0.0f, 1};
+  lit_box({0.6f, 0, 3}, {0.8f, 0.8f, 0.8f}, {0.5f, 0.5f, 0.5f, 1});
+  const auto px = frame();
+  const Rgba glowing = at(px, kW / 2 - 60, kH / 2), dark = at(px, kW / 2 + 60, kH / 2);
+  EXPECT_GT(glowing.r, 240);
+  EXPECT_NEAR(glowing.g, 128, 12);
+  EXPECT_LT(glowing.b, 20);
+  EXPECT_LT(brightness(dark), 40) << "only a faint moonlight";
+}
+
+TEST_F(GlLighting, AShinySurfaceShowsTheSunsHighlightAndAMatteOneDoesNot) {
+  // The sun shines from behind the camera straight onto the boxes' faces: the mirror
+  // direction of its light is the view, where a highlight is brightest.
+  camera();
+  light(LightKind::Directional, {0, 0, 0}, {0, 0, 0}, 0.3f);
+  MeshRenderer& shiny = lit_box({-0.6f, 0, 3}, {0.8f, 0.8f, 0.8f}, {0.5f, 0.1f, 0.1f, 1});
+  shiny.material().specular = 1;
+  shiny.material().specular_power = 64;
+  lit_box({0.6f, 0, 3}, {0.8f, 0.8f, 0.8f}, {0.5f, 0.1f, 0.1f, 1});
+  const auto px = frame();
+  const Rgba highlight = at(px, kW / 2 - 60, kH / 2), matte = at(px, kW / 2 + 60, kH / 2);
+  EXPECT_GT(highlight.g, 200) << "the highlight is the light's colour, not the paint's";
+  EXPECT_GT(matte.r, matte.g + 15) << "the paint, lit";
+  EXPECT_LT(matte.g, 60);
+}
+
+TEST_F(GlLighting, ASpotAimedDownLightsTheGroundInsideItsConeOnly) {
+  // A headlight 1 m above the ground looking ahead and 20 degrees down; the camera
+  // looks straight down on the ground before it.
+  Camera& c = camera({0, 14, 6});
+  c.node().set_euler({90, 0, 0});
+  lit_box({0, -0.5f, 6}, {40, 1, 40}, {0.6f, 0.6f, 0.6f, 1});
+  Light& head = light(LightKind::Spot, {0, 1, 0}, {20, 0, 0}, 4);
+  head.range = 20;
+  head.spot_angle = 40;
+  const auto px = frame();
+  // The screen's top is +z (ahead of the lamp), its bottom -z (behind it).
+  auto ground = [&](float x, float z) {
+    const int sx = kW / 2 + static_cast<int>(x / 14.0f * (kH / 2) / std::tan(glm::radians(c.field_of_view / 2)));
+    const int sy = kH / 2 - static_cast<int>((z - 6) / 14.0f * (kH / 2) / std::tan(glm::radians(c.field_of_view / 2)));
+    return at(px, sx, sy);
+  };
+  const int pool = brightness(ground(0, 3)), behind = brightness(ground(0, -2)), aside = brightness(ground(5, 3));
+  EXPECT_GT(pool, 150) << "the pool of light where the beam meets the ground";
+  EXPECT_LT(behind, 40) << "nothing behind the lamp";
+  EXPECT_LT(aside, 40) << "nothing outside the cone";
+}
+
+TEST_F(GlLighting, ALampsGlowFacesTheCameraFromTheFrontAndHidesFromBehind) {
+  camera();
+  SceneObject& glow = engine->world.create_object("Brilho");
+  glow.node().set_position({0, 0, 3});
+  glow.node().set_local_scale({1, 1, 1});
+  glow.add_component<MeshHolder>().set_mesh(engine->assets.load<GltfModel>("models/halo.gltf")->meshes.at(0).mesh);
+  glow.add_component<MeshRenderer>().set_material(engine->assets.load<Material>("materials/halo_white.json"));
+  // Turned towards the camera (the lamp's front is its +z), then turned away.
+  glow.node().set_euler({0, 180, 0});
+  auto px = frame();
+  EXPECT_GT(brightness(at(px, kW / 2, kH / 2)), 500) << "bright at its centre";
+  EXPECT_TRUE(is_background(at(px, kW / 2 + 70, kH / 2))) << "and gone at its edge";
+  glow.node().set_euler({0, 0, 0});
+  px = frame();
+  EXPECT_TRUE(is_background(at(px, kW / 2, kH / 2))) << "a headlight's glow is not seen from behind the bus";
 }
 
 int ink_inside(const std::vector<std::uint8_t>& px, int x0, int y0, int x1, int y1) {

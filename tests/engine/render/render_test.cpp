@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "app/engine_services.hpp"
 #include "engine/render/camera.hpp"
@@ -363,8 +364,13 @@ TEST(Materials, UnknownKeysAndBadValuesAreNamed) {
   busao::testing::TempAssets assets;
   assets.write("materials/a.json", R"({ "colour": [1, 0, 0] })");
   assets.write("materials/b.json", R"({ "color": "red" })");
+  assets.write("materials/c.json", R"({ "emission": [1, 0.5] })");
+  assets.write("materials/d.json", R"({ "emission": [1, -0.5, 0] })");
+  assets.write("materials/e.json", R"({ "specular": -1 })");
+  assets.write("materials/f.json", R"({ "specular_power": 0 })");
   busao::EngineServices engine(assets.root());
-  for (const char* f : {"materials/a.json", "materials/b.json"}) {
+  for (const char* f : {"materials/a.json", "materials/b.json", "materials/c.json", "materials/d.json",
+                        "materials/e.json", "materials/f.json"}) {
     try {
       engine.assets.load<Material>(f);
       FAIL() << f;
@@ -372,6 +378,34 @@ TEST(Materials, UnknownKeysAndBadValuesAreNamed) {
       EXPECT_NE(std::string(e.what()).find(f + 10), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Materials, HighlightsAndEmissionComeFromTheFileAndFromGltfRoughness) {
+  busao::testing::TempAssets assets;
+  assets.write("materials/lamp.json", R"({ "emission": [1.5, 0.6, 0.1], "specular": 0.8, "specular_power": 300 })");
+  busao::EngineServices engine(assets.root());
+  const auto lamp = engine.assets.load<Material>("materials/lamp.json");
+  EXPECT_EQ(lamp->emission, (Color{1.5f, 0.6f, 0.1f, 1}));
+  EXPECT_FLOAT_EQ(lamp->specular, 0.8f);
+  EXPECT_FLOAT_EQ(lamp->specular_power, 300);
+
+  // glTF: a smoother surface has a stronger, tighter highlight; emissiveFactor is its glow.
+  auto material_of = [&](const std::string& name, float roughness, const char* extra) {
+    write_triangle_model(assets);
+    std::ifstream in(assets.root() / "models/tri.gltf");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string from = R"("baseColorFactor": [1, 0, 0, 1]})";
+    text.replace(text.find(from), from.size(),
+                 R"("baseColorFactor": [1, 0, 0, 1], "roughnessFactor": )" + std::to_string(roughness) + "}" + extra);
+    assets.write("models/" + name + ".gltf", text);
+    return engine.assets.load<GltfModel>("models/" + name + ".gltf")->meshes.at(0).materials.at(0);
+  };
+  const auto glossy = material_of("glossy", 0.2f, R"(, "emissiveFactor": [0.2, 0.3, 0.4])");
+  const auto rough = material_of("rough", 0.9f, "");
+  EXPECT_GT(glossy->specular, rough->specular);
+  EXPECT_GT(glossy->specular_power, rough->specular_power);
+  EXPECT_EQ(glossy->emission, (Color{0.2f, 0.3f, 0.4f, 1}));
+  EXPECT_EQ(rough->emission, (Color{0, 0, 0, 1}));
 }
 
 TEST(SceneSettings, FogAmbientAndGravityReachTheirModulesAndEachSceneStartsFromTheDefaults) {

@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "engine/anim/animator.hpp"
+#include "engine/driving/bus_drive.hpp"
+#include "engine/driving/steering_wheel.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/physics/wheel.hpp"
@@ -279,6 +281,34 @@ TEST_F(BusTemplates, LampsGlowAndCastLightWhenSwitchedOn) {
   for (motor::Light* l : lights) {
     EXPECT_EQ(l->kind, motor::LightKind::Spot);
     EXPECT_GT(glm::dot(l->node().forward(), bus().node().forward()), 0.99f) << "headlights look ahead";
+  }
+}
+
+TEST_F(BusTemplates, TheCabsSteeringWheelTurnsOnItsColumnWithTheSteeringAndComesBack) {
+  for (int n : {0, 3}) {  // a city bus, and the double decker's lower cab
+    load_bus(n);
+    frames(2);
+    motor::SceneObject& wheel = part("Volante");
+    const auto& turner = *bus().get_component<motor::SteeringWheel>();
+    auto* drive = bus().get_component<motor::BusDrive>();
+    const float radius = 0.22f;
+    const motor::Vec3 top{0, radius, 0};  // the rim's far edge, straight ahead of the driver
+    const motor::Vec3 centre_at_rest = in_bus(wheel, {}), top_at_rest = in_bus(wheel, top);
+    drive->set_driver_inputs(0, 0, 1);
+    frames(3);
+    const float turned = drive->steer_degrees() * turner.ratio;
+    ASSERT_GT(turned, 10) << "bus " << n << " steers right";
+    ASSERT_LT(turned, 90);
+    EXPECT_NEAR(glm::distance(in_bus(wheel, {}), centre_at_rest), 0, 1e-4f) << "bus " << n << ": it turns on its column";
+    EXPECT_NEAR(in_bus(wheel, top).x - top_at_rest.x, radius * std::sin(glm::radians(turned)), 2e-3f)
+        << "bus " << n << ": the rim's top goes right with a right turn, by the steering box's ratio";
+    drive->set_driver_inputs(0, 0, -1);
+    frames(8);  // a little past the centre: a quarter turn or so of the wheel
+    ASSERT_LT(drive->steer_degrees(), 0);
+    EXPECT_LT(in_bus(wheel, top).x, top_at_rest.x - 0.05f) << "bus " << n << ": and left with a left turn";
+    drive->set_driver_inputs(0, 0, 0);
+    frames(120);
+    EXPECT_NEAR(glm::distance(in_bus(wheel, top), top_at_rest), 0, 2e-3f) << "bus " << n << ": back at the centre";
   }
 }
 
