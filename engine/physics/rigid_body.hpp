@@ -13,6 +13,7 @@
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/scene/describe.hpp"
 #include "engine/math/math.hpp"
 
 namespace motor {
@@ -70,6 +71,7 @@ class RigidBody : public Component {
   BOOST_DESCRIBE_CLASS(RigidBody, (), (mass, is_kinematic, use_gravity, sleep_threshold, linear_damping,
                                        angular_damping),
                        (), ())
+  MOTOR_ABOVE_ZERO(RigidBody, mass)
 
  private:
   friend class PhysicsWorld;
