@@ -212,12 +212,16 @@ Script Script::parse(const std::string& text, const std::string& shown_name) {
       fail("a line needs an action beside \"at\" (one of: " + action_names() + ")");
     }
     const Shape& shape = shapes().at(action);
-    shape.check(body[action], fail);
-    for (auto it = body.begin(); it != body.end(); ++it) {
-      if (it.key() == "at" || it.key() == action) continue;
-      if (std::none_of(shape.beside.begin(), shape.beside.end(), [&](const char* k) { return it.key() == k; }))
-        fail("\"" + it.key() + "\" does not go with \"" + action + "\"");
-      check_beside(it.key(), it.value(), fail);
+    try {
+      shape.check(body[action], fail);
+      for (auto it = body.begin(); it != body.end(); ++it) {
+        if (it.key() == "at" || it.key() == action) continue;
+        if (std::none_of(shape.beside.begin(), shape.beside.end(), [&](const char* k) { return it.key() == k; }))
+          fail("\"" + it.key() + "\" does not go with \"" + action + "\"");
+        check_beside(it.key(), it.value(), fail);
+      }
+    } catch (const json::exception& e) {
+      fail("\"" + action + "\" of the wrong shape: " + motor::json_exception_reason(e));
     }
     for (const char* k : shape.required)
       if (!body.contains(k)) fail("\"" + action + "\" needs \"" + k + "\"");

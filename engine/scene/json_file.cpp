@@ -3,7 +3,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <vector>
 
 namespace motor {
@@ -158,10 +157,13 @@ void place_of(std::string_view text, std::size_t offset, std::size_t& line, std:
 Json read_json_file(const std::filesystem::path& file, const std::string& shown_name) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) throw SceneError(shown_name + ": is a folder, not a file");
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) throw SceneError(shown_name + ": cannot read the file");
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) throw SceneError(shown_name + ": cannot read the file");
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw SceneError(shown_name + ": cannot read the file");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(text.data(), size)) throw SceneError(shown_name + ": cannot read the file");
   return parse_json_text(text, shown_name);
 }
 
@@ -177,19 +179,31 @@ Json parse_json_piece(std::string_view text, const std::string& shown_name, std:
     place_of(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()), line, column);
     throw JsonTextError(shown_name, line, column, "a NUL byte: the file is damaged or not text");
   }
-  Json document;
-  DocumentBuilder builder(document, depth);
+  // The parse reads plain characters; only a text it refuses is read once more,
+  // keeping track of the place, to say where.
+  {
+    Json document;
+    DocumentBuilder builder(document, depth);
+    try {
+      Json::sax_parse(text.data(), text.data() + text.size(), &builder);
+      return document;
+    } catch (const Refused&) {
+    } catch (const Json::exception&) {
+    }
+  }
+  Json again;
+  DocumentBuilder builder(again, depth);
   const char* furthest = text.data();
+  std::string reason = "the text cannot be read";
   try {
     Json::sax_parse(TrackedChar{text.data(), &furthest}, TrackedChar{text.data() + text.size(), &furthest}, &builder);
   } catch (const Refused& r) {
-    place_of(text, static_cast<std::size_t>(furthest - text.data()), line, column);
-    throw JsonTextError(shown_name, line, column, r.reason);
+    reason = r.reason;
   } catch (const Json::exception& e) {
-    place_of(text, static_cast<std::size_t>(furthest - text.data()), line, column);
-    throw JsonTextError(shown_name, line, column, e.what());
+    reason = e.what();
   }
-  return document;
+  place_of(text, static_cast<std::size_t>(furthest - text.data()), line, column);
+  throw JsonTextError(shown_name, line, column, reason);
 }
 
 }  // namespace motor

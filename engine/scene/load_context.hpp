@@ -56,4 +56,7 @@ struct LoadContext {
   SceneObject& object_by_id(const std::string& id) const;
 };
 
+/// A JSON library error's reason without the library's prefix, for a message.
+std::string json_exception_reason(const Json::exception& e);
+
 }  // namespace motor

@@ -118,7 +118,20 @@ float SceneBuilder::progress() const {
 }
 
 bool SceneBuilder::step(std::size_t max_objects) {
-  for (std::size_t n = 0; n < max_objects && next_ < work_.size(); ++n) build(next_++);
+  if (next_ == 0) {
+    built_.reserve(work_.size());
+    objects_.reserve(work_.size());
+    ids_.reserve(work_.size());
+  }
+  for (std::size_t n = 0; n < max_objects && next_ < work_.size(); ++n) {
+    const std::size_t index = next_++;
+    try {
+      build(index);
+    } catch (const Json::exception& e) {
+      // A reader that took a value for what it is not: still one message, with the place.
+      context(index).fail(json_exception_reason(e));
+    }
+  }
   return next_ >= work_.size();
 }
 

@@ -149,7 +149,11 @@ std::vector<std::function<void(World&)>> SceneManager::read_settings(const Stage
     }
   }
   std::vector<std::function<void(World&)>> apply;
-  for (std::size_t m = 0; m < modules.size(); ++m) apply.push_back(modules[m].read(given[m], cx));
+  try {
+    for (std::size_t m = 0; m < modules.size(); ++m) apply.push_back(modules[m].read(given[m], cx));
+  } catch (const Json::exception& e) {
+    cx.fail(json_exception_reason(e));
+  }
   return apply;
 }
 

@@ -21,7 +21,21 @@ std::string LoadContext::where() const {
 
 void LoadContext::defer(std::function<void(const LoadContext&)> work) const {
   LoadContext copy = *this;
-  deferred->push_back([copy, work = std::move(work)] { work(copy); });
+  deferred->push_back([copy, work = std::move(work)] {
+    try {
+      work(copy);
+    } catch (const Json::exception& e) {
+      copy.fail(json_exception_reason(e));
+    }
+  });
+}
+
+std::string json_exception_reason(const Json::exception& e) {
+  // The library's own prefix ("[json.exception.type_error.302] ") says nothing to a modder.
+  std::string what = e.what();
+  if (auto pos = what.find("] "); what.starts_with("[json.exception") && pos != std::string::npos)
+    what = what.substr(pos + 2);
+  return what;
 }
 
 SceneObject& LoadContext::object_by_id(const std::string& id) const {

@@ -124,6 +124,8 @@ void read_value(const Json& j, Ref<T>& out, const LoadContext& cx) {
   }
   if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
     cx.fail("expected { \"ref\": id, \"component\": type }, got " + json_kind(j));
+  if (auto c = j.find("component"); c != j.end() && !c->is_string())
+    cx.fail("expected \"component\" as a type name, got " + json_kind(*c));
   const std::string id = j["ref"].get<std::string>();
   const std::string type_name = j.value("component", std::string());
   cx.defer([&out, id, type_name](const LoadContext& late) {

@@ -243,6 +243,8 @@ TEST_F(SceneLoading, DamagedFilesAreRefusedWithOneMessageNowAndInTheBackground) 
       {"a NUL byte", std::string("{ \"objects\": [ { \"id\": \"a\" } ] }\0{ \"id\": \"b\" }", 46),
        {"scenes/broken.json:1:33:", "a NUL byte"}},
       {"text after the scene", "{ \"objects\": [] }\n{ \"objects\": [] }", {"scenes/broken.json:2:1:", "syntax error"}},
+      {"a reference's component that is not text", in_bag(R"("recorder": { "ref": "a", "component": 5 })"),
+       {"field recorder", "expected \"component\" as a type name, got a whole number"}},
       {"a scene name that is not text", R"({ "name": ["Mapa"], "objects": [] })", {"\"name\"", "got a list"}},
       {"an object name that is not text", R"({ "objects": [ { "id": "a", "name": 5 } ] })",
        {"field name", "expected a text"}},
