@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
 #include "engine/core/clickable.hpp"
 #include "engine/input/axes.hpp"
+#include "engine/scene/json_file.hpp"
 
 namespace busao {
 namespace {
@@ -19,12 +21,12 @@ using Fail = std::function<void(const std::string&)>;
 
 std::string shown(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-bool is_pixel(const json& v) {
-  return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+/// A number a float holds: 1e39 would be infinity, a pose of NaN.
+bool is_float(const json& v) {
+  return v.is_number() && std::abs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
 }
-bool is_vec3(const json& v) {
-  return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
-}
+bool is_pixel(const json& v) { return v.is_array() && v.size() == 2 && is_float(v[0]) && is_float(v[1]); }
+bool is_vec3(const json& v) { return v.is_array() && v.size() == 3 && is_float(v[0]) && is_float(v[1]) && is_float(v[2]); }
 bool is_text(const json& v) { return v.is_string() && !v.get<std::string>().empty(); }
 
 void check_key(const std::string& action, const json& v, const Fail& fail) {
@@ -138,7 +140,7 @@ const std::map<std::string, Shape>& shapes() {
 
 /// The keys that stand beside an action, and what each must hold.
 void check_beside(const std::string& key, const json& v, const Fail& fail) {
-  const bool number = v.is_number() && std::isfinite(v.get<double>());
+  const bool number = is_float(v);
   if (key == "value" && !number) fail("\"value\" needs a number, got " + shown(v));
   if ((key == "every" || key == "stay") && !(number && v.get<double>() >= 0))
     fail("\"" + key + "\" needs seconds, at least 0, got " + shown(v));
@@ -190,9 +192,9 @@ Script Script::parse(const std::string& text, const std::string& shown_name) {
     };
     json body;
     try {
-      body = json::parse(line);
-    } catch (const json::parse_error& e) {
-      fail(std::string("not a JSON object: ") + e.what());
+      body = motor::parse_json_text(line, shown_name);
+    } catch (const motor::JsonTextError& e) {
+      fail("not a JSON object: " + e.reason() + " (column " + std::to_string(e.column()) + ")");
     }
     if (!body.is_object()) fail("not a JSON object: " + shown(body));
     if (!body.contains("at")) fail("each line needs \"at\": seconds of game time");
@@ -210,12 +212,16 @@ Script Script::parse(const std::string& text, const std::string& shown_name) {
       fail("a line needs an action beside \"at\" (one of: " + action_names() + ")");
     }
     const Shape& shape = shapes().at(action);
-    shape.check(body[action], fail);
-    for (auto it = body.begin(); it != body.end(); ++it) {
-      if (it.key() == "at" || it.key() == action) continue;
-      if (std::none_of(shape.beside.begin(), shape.beside.end(), [&](const char* k) { return it.key() == k; }))
-        fail("\"" + it.key() + "\" does not go with \"" + action + "\"");
-      check_beside(it.key(), it.value(), fail);
+    try {
+      shape.check(body[action], fail);
+      for (auto it = body.begin(); it != body.end(); ++it) {
+        if (it.key() == "at" || it.key() == action) continue;
+        if (std::none_of(shape.beside.begin(), shape.beside.end(), [&](const char* k) { return it.key() == k; }))
+          fail("\"" + it.key() + "\" does not go with \"" + action + "\"");
+        check_beside(it.key(), it.value(), fail);
+      }
+    } catch (const json::exception& e) {
+      fail("\"" + action + "\" of the wrong shape: " + motor::json_exception_reason(e));
     }
     for (const char* k : shape.required)
       if (!body.contains(k)) fail("\"" + action + "\" needs \"" + k + "\"");
@@ -281,7 +287,7 @@ int Script::first_line(const std::string& action) const {
 }
 
 void Script::error(int line, const std::string& what) {
-  if (engine_) engine_->world.log().error(file_ + ":" + std::to_string(line) + ": " + what);
+  if (engine_) engine_->world.log().error(motor::cut_for_message(file_ + ":" + std::to_string(line) + ": " + what));
 }
 
 void Script::poll(motor::Input& input) {

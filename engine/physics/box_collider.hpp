@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/physics/collider.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace motor {
 
@@ -11,6 +12,7 @@ class BoxCollider : public Collider {
   detail::ShapeDesc shape_desc(Vec3 scale) const override;
 
   BOOST_DESCRIBE_CLASS(BoxCollider, (Collider), (size), (), ())
+  MOTOR_ABOVE_ZERO(BoxCollider, size)
 };
 
 }  // namespace motor

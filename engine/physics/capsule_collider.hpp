@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/physics/collider.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace motor {
 
@@ -13,6 +14,7 @@ class CapsuleCollider : public Collider {
   detail::ShapeDesc shape_desc(Vec3 scale) const override;
 
   BOOST_DESCRIBE_CLASS(CapsuleCollider, (Collider), (radius, height, direction), (), ())
+  MOTOR_ABOVE_ZERO(CapsuleCollider, radius, height)
 };
 
 }  // namespace motor

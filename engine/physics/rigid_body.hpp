@@ -14,6 +14,7 @@
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/scene/describe.hpp"
 #include "engine/math/math.hpp"
 
 namespace motor {
@@ -75,6 +76,7 @@ class RigidBody : public Component {
   BOOST_DESCRIBE_CLASS(RigidBody, (), (mass, is_kinematic, use_gravity, sleep_threshold, linear_damping,
                                        angular_damping, continuous_collision),
                        (), ())
+  MOTOR_ABOVE_ZERO(RigidBody, mass)
 
  private:
   friend class PhysicsWorld;

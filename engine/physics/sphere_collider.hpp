@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/physics/collider.hpp"
+#include "engine/scene/describe.hpp"
 
 namespace motor {
 
@@ -11,6 +12,7 @@ class SphereCollider : public Collider {
   detail::ShapeDesc shape_desc(Vec3 scale) const override;
 
   BOOST_DESCRIBE_CLASS(SphereCollider, (Collider), (radius), (), ())
+  MOTOR_ABOVE_ZERO(SphereCollider, radius)
 };
 
 }  // namespace motor

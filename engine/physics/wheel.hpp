@@ -16,6 +16,7 @@
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
+#include "engine/scene/describe.hpp"
 #include "engine/math/math.hpp"
 
 namespace motor {
@@ -88,6 +89,7 @@ class Wheel : public Component {
                                    suspension_damping, max_suspension_force, friction, roll_influence, center,
                                    steer_angle, motor_torque, brake_torque),
                        (), ())
+  MOTOR_ABOVE_ZERO(Wheel, radius)
 
  private:
   friend class PhysicsWorld;

@@ -33,6 +33,8 @@ struct FieldInfo {
   std::string name;
   /// Set by the component itself (MOTOR_RUN_TIME_STATE): readable, never set by a scene.
   bool run_time_state = false;
+  /// Only a value above 0 is taken (MOTOR_ABOVE_ZERO); the check is part of `read`.
+  bool above_zero = false;
   std::function<void(Component&, const Json&, const LoadContext&)> read;
   std::function<Json(const Component&)> write;
 };
@@ -152,6 +154,53 @@ bool is_run_time_state(Pointer pointer) {
   return found;
 }
 
+template <class T>
+concept HasOwnAboveZero = requires { motor_above_zero(std::type_identity<T>{}); };
+
+/// Whether `pointer` is one of the members that T or one of its described bases marks
+/// as above zero.
+template <class T, class Pointer>
+bool is_above_zero(Pointer pointer) {
+  bool found = false;
+  if constexpr (HasOwnAboveZero<T>) {
+    std::apply(
+        [&](auto... listed) {
+          auto same = [&](auto one) {
+            if constexpr (std::is_same_v<decltype(one), Pointer>) return one == pointer;
+            else return false;
+          };
+          found = (same(listed) || ...);
+        },
+        motor_above_zero(std::type_identity<T>{}));
+  }
+  if constexpr (boost::describe::has_describe_bases<T>::value)
+    boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
+        [&](auto base) { found = found || is_above_zero<typename decltype(base)::type>(pointer); });
+  return found;
+}
+
+template <class T>
+constexpr std::size_t above_zero_count() {
+  std::size_t count = 0;
+  if constexpr (HasOwnAboveZero<T>) count = std::tuple_size_v<decltype(motor_above_zero(std::type_identity<T>{}))>;
+  if constexpr (boost::describe::has_describe_bases<T>::value)
+    boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
+        [&](auto base) { count += above_zero_count<typename decltype(base)::type>(); });
+  return count;
+}
+
+/// A value of a field marked above zero: a number, or a vector of numbers.
+template <class V>
+bool value_above_zero(const V& v) {
+  if constexpr (std::is_arithmetic_v<V>) {
+    return v > 0;
+  } else {
+    for (int i = 0; i < V::length(); ++i)
+      if (!(v[i] > 0)) return false;
+    return true;
+  }
+}
+
 /// How many members T and its described bases mark as run-time state.
 template <class T>
 constexpr std::size_t run_time_state_count() {
@@ -176,15 +225,32 @@ void Catalog::add(std::string name) {
   entry->type = &component_type_of<T>();
   entry->name = name.empty() ? entry->type->name : std::move(name);
   std::size_t run_time_matched = 0;
+  std::size_t above_zero_matched = 0;
   if constexpr (has_describe_members<T>::value) {
     boost::mp11::mp_for_each<describe_members<T, mod_any_access | mod_inherited>>([&](auto d) {
       FieldInfo f;
       f.name = d.name;
       f.run_time_state = detail::is_run_time_state<T>(d.pointer);
       if (f.run_time_state) ++run_time_matched;
-      f.read = [](Component& c, const Json& j, const LoadContext& cx) {
-        read_value(j, static_cast<T&>(c).*decltype(d)::pointer, cx);
-      };
+      f.above_zero = detail::is_above_zero<T>(d.pointer);
+      if (f.above_zero) ++above_zero_matched;
+      using Value = std::remove_cvref_t<decltype(std::declval<T&>().*d.pointer)>;
+      if constexpr (std::is_arithmetic_v<Value> || std::is_same_v<Value, Vec2> || std::is_same_v<Value, Vec3>) {
+        if (f.above_zero) {
+          f.read = [](Component& c, const Json& j, const LoadContext& cx) {
+            Value v{};
+            read_value(j, v, cx);
+            if (!detail::value_above_zero(v)) cx.fail("must be above 0, got " + j.dump());
+            static_cast<T&>(c).*decltype(d)::pointer = v;
+          };
+        }
+      } else if (f.above_zero) {
+        detail::declaration_error(entry->name + ": MOTOR_ABOVE_ZERO names a field that is not a number or a vector");
+      }
+      if (!f.read)
+        f.read = [](Component& c, const Json& j, const LoadContext& cx) {
+          read_value(j, static_cast<T&>(c).*decltype(d)::pointer, cx);
+        };
       f.write = [](const Component& c) { return write_value(static_cast<const T&>(c).*decltype(d)::pointer); };
       entry->fields.push_back(std::move(f));
     });
@@ -196,6 +262,8 @@ void Catalog::add(std::string name) {
   }
   if (run_time_matched != detail::run_time_state_count<T>())
     detail::declaration_error(entry->name + ": MOTOR_RUN_TIME_STATE names a member that BOOST_DESCRIBE_CLASS does not list");
+  if (above_zero_matched != detail::above_zero_count<T>())
+    detail::declaration_error(entry->name + ": MOTOR_ABOVE_ZERO names a member that BOOST_DESCRIBE_CLASS does not list");
   by_name_[entry->name] = entry.get();
   by_type_[entry->type->type] = entry.get();
   entries_.push_back(std::move(entry));

@@ -19,9 +19,22 @@ class World;
 
 using Json = nlohmann::json;
 
+/// Names objects for messages by their place in the file, built only when a message
+/// needs one: an object does not carry the path of all its parents.
+class ObjectPaths {
+ public:
+  virtual std::string path_of(std::size_t object) const = 0;
+
+ protected:
+  ~ObjectPaths() = default;
+};
+
 struct LoadContext {
   std::string file;
   std::string object_path;
+  /// Or the object's path from these, when set.
+  const ObjectPaths* paths = nullptr;
+  std::size_t path_index = 0;
   std::string component;
   std::string field;
 
@@ -42,5 +55,8 @@ struct LoadContext {
   /// The object with this id in the file; fails with a message when there is none.
   SceneObject& object_by_id(const std::string& id) const;
 };
+
+/// A JSON library error's reason without the library's prefix, for a message.
+std::string json_exception_reason(const Json::exception& e);
 
 }  // namespace motor

@@ -1,6 +1,6 @@
 #include "engine/scene/scene_builder.hpp"
 
-#include <set>
+#include <utility>
 
 #include "engine/core/world.hpp"
 #include "engine/scene/catalog.hpp"
@@ -8,23 +8,35 @@
 
 namespace motor {
 namespace {
-const std::set<std::string, std::less<>> kObjectKeys = {"id",       "name",     "tag",        "layer",
-                                                        "active",   "position", "rotation",   "scale",
-                                                        "template", "set",      "components", "children"};
-
 void refuse_run_time_state(const FieldInfo& f, const LoadContext& cx) {
   if (f.run_time_state) cx.fail("\"" + f.name + "\" is run-time state: the component sets it itself, a scene may not");
 }
+
+/// The fields one component's description has set so far, by the key that set them:
+/// a field given twice (as "is_trigger" and as "isTrigger") is refused, not read twice.
+class GivenFields {
+ public:
+  void add(const void* field, const std::string& key, const LoadContext& cx) {
+    for (const auto& [f, k] : given_)
+      if (f == field) cx.fail("given twice, as \"" + *k + "\" and as \"" + key + "\"");
+    given_.emplace_back(field, &key);
+  }
+
+ private:
+  std::vector<std::pair<const void*, const std::string*>> given_;
+};
+const char kEnabled = 0;  // stands for "enabled", which every component has
 }
 
 SceneBuilder::SceneBuilder(World& world, Catalog& catalog, AssetStore& assets, TemplateLibrary& templates,
                            std::string file)
     : world_(world), catalog_(catalog), assets_(assets), templates_(templates), file_(std::move(file)) {}
 
-LoadContext SceneBuilder::context(const std::string& object_path) {
+LoadContext SceneBuilder::context(std::size_t work) {
   LoadContext cx;
   cx.file = file_;
-  cx.object_path = object_path;
+  cx.paths = this;
+  cx.path_index = work;
   cx.world = &world_;
   cx.catalog = &catalog_;
   cx.assets = &assets_;
@@ -34,22 +46,71 @@ LoadContext SceneBuilder::context(const std::string& object_path) {
   return cx;
 }
 
-void SceneBuilder::add_roots(const Json& roots) {
-  kept_.push_back(std::make_unique<Json>(roots));
-  const Json& kept = *kept_.back();
-  if (kept.is_array()) {
-    for (const Json& node : kept) flatten(node, -1);
+void SceneBuilder::add_roots(Json&& roots) {
+  kept_.push_back(std::make_unique<Json>(std::move(roots)));
+  flatten(*kept_.back());
+}
+
+void SceneBuilder::add_roots_borrowed(const Json& roots) { flatten(roots); }
+
+void SceneBuilder::flatten(const Json& roots) {
+  // Depth first, parents before children, without recursion: the depth of a file's
+  // children is the file's to choose, and it is refused past kMaxChildDepth.
+  struct Open {
+    const Json* list;  // the children (or the roots) being queued
+    std::size_t next;
+    int parent_work;
+    int depth;
+  };
+  std::vector<Open> open;
+  if (!roots.is_array()) {
+    work_.push_back({&roots, -1});
+    if (roots.is_object())
+      if (auto it = roots.find("children"); it != roots.end() && it->is_array())
+        open.push_back({&*it, 0, static_cast<int>(work_.size()) - 1, 1});
   } else {
-    flatten(kept, -1);
+    open.push_back({&roots, 0, -1, 0});
+  }
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next >= top.list->size()) {
+      open.pop_back();
+      continue;
+    }
+    const Json& node = (*top.list)[top.next++];
+    const int parent = top.parent_work;
+    const int depth = top.depth;
+    work_.push_back({&node, parent});
+    if (!node.is_object()) continue;
+    if (auto it = node.find("children"); it != node.end() && it->is_array() && !it->empty()) {
+      if (depth + 1 > kMaxChildDepth) {
+        LoadContext cx = context(work_.size() - 1);
+        cx.field = "children";
+        cx.fail("children nested deeper than " + std::to_string(kMaxChildDepth) + " levels");
+      }
+      open.push_back({&*it, 0, static_cast<int>(work_.size()) - 1, depth + 1});
+    }
   }
 }
 
-void SceneBuilder::flatten(const Json& node, int parent_work) {
-  const int index = static_cast<int>(work_.size());
-  work_.push_back({&node, parent_work});
-  if (node.is_object())
-    if (auto it = node.find("children"); it != node.end() && it->is_array())
-      for (const Json& child : *it) flatten(child, index);
+const std::string* SceneBuilder::own_name(const Json& node) {
+  if (!node.is_object()) return nullptr;
+  if (auto n = node.find("name"); n != node.end() && n->is_string()) return &n->get_ref<const std::string&>();
+  if (auto id = node.find("id"); id != node.end() && id->is_string()) return &id->get_ref<const std::string&>();
+  return nullptr;
+}
+
+std::string SceneBuilder::path_of(std::size_t work) const {
+  std::vector<const std::string*> names;
+  for (int at = static_cast<int>(work); at >= 0; at = work_[static_cast<std::size_t>(at)].parent_work)
+    names.push_back(own_name(*work_[static_cast<std::size_t>(at)].node));
+  static const std::string kUnnamed = "Object";
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += "/";
+    path += *it ? cut_for_message(**it) : kUnnamed;
+  }
+  return path;
 }
 
 float SceneBuilder::progress() const {
@@ -57,7 +118,20 @@ float SceneBuilder::progress() const {
 }
 
 bool SceneBuilder::step(std::size_t max_objects) {
-  for (std::size_t n = 0; n < max_objects && next_ < work_.size(); ++n) build(next_++);
+  if (next_ == 0) {
+    built_.reserve(work_.size());
+    objects_.reserve(work_.size());
+    ids_.reserve(work_.size());
+  }
+  for (std::size_t n = 0; n < max_objects && next_ < work_.size(); ++n) {
+    const std::size_t index = next_++;
+    try {
+      build(index);
+    } catch (const Json::exception& e) {
+      // A reader that took a value for what it is not: still one message, with the place.
+      context(index).fail(json_exception_reason(e));
+    }
+  }
   return next_ >= work_.size();
 }
 
@@ -65,44 +139,65 @@ void SceneBuilder::build(std::size_t index) {
   const Work& work = work_[index];
   const Json& node = *work.node;
   SceneObject* parent = work.parent_work >= 0 ? built_[static_cast<std::size_t>(work.parent_work)] : nullptr;
-  const std::string parent_path = work.parent_work >= 0 ? paths_[static_cast<std::size_t>(work.parent_work)] : "";
-  std::string name = "Object";
-  if (node.is_object()) {
-    if (auto n = node.find("name"); n != node.end() && n->is_string()) name = n->get<std::string>();
-    else if (auto id = node.find("id"); id != node.end() && id->is_string()) name = id->get<std::string>();
-  }
-  const std::string path = parent_path.empty() ? name : parent_path + "/" + name;
-  LoadContext cx = context(path);
+  LoadContext cx = context(index);
   if (!node.is_object()) cx.fail("expected an object, got " + json_kind(node));
-  for (auto it = node.begin(); it != node.end(); ++it)
-    if (!kObjectKeys.contains(it.key())) cx.fail("unknown key \"" + it.key() + "\"");
+  // One pass over the object's keys finds them all and refuses the unknown.
+  ObjectKeys keys;
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const Json** slot = keys.slot(it.key());
+    if (!slot) cx.fail("unknown key \"" + it.key() + "\"");
+    *slot = &it.value();
+  }
 
   SceneObject* object = nullptr;
-  if (node.contains("template")) {
-    object = &build_template_instance(node, cx);
+  if (keys.template_name) {
+    object = &build_template_instance(*keys.template_name, cx);
   } else {
-    auto owned = world_.make_detached(name);
+    if (keys.set) {
+      // Without a template the object's fields are its components' own: a "set" would
+      // give them a second time.
+      cx.field = "set";
+      cx.fail("\"set\" changes a template copy's fields; this object has no \"template\" (give the values in "
+              "its \"components\")");
+    }
+    // Named by its name, or else by its id; a name of the wrong type fails below.
+    const Json* own = keys.name && keys.name->is_string() ? keys.name : keys.id && keys.id->is_string() ? keys.id : nullptr;
+    auto owned = world_.make_detached(own ? own->get<std::string>() : std::string("Object"));
     object = owned.get();
     objects_.push_back(std::move(owned));
   }
   if (parent) object->set_parent(parent, false);
-  read_object_fields(node, *object, cx);
-  if (auto it = node.find("components"); it != node.end()) read_components(*it, *object, cx);
-  if (auto it = node.find("set"); it != node.end()) apply_overrides(*it, *object, cx);
-  if (auto it = node.find("children"); it != node.end() && !it->is_array()) {
+  read_object_fields(keys, *object, cx);
+  if (keys.components) read_components(*keys.components, *object, cx);
+  if (keys.set) apply_overrides(*keys.set, *object, cx);
+  if (keys.children && !keys.children->is_array()) {
     cx.field = "children";
-    cx.fail("expected a list of objects, got " + json_kind(*it));
+    cx.fail("expected a list of objects, got " + json_kind(*keys.children));
   }
   built_.push_back(object);
-  paths_.push_back(path);
 }
 
-SceneObject& SceneBuilder::build_template_instance(const Json& node, LoadContext& cx) {
+const Json** SceneBuilder::ObjectKeys::slot(const std::string& key) {
+  switch (key.empty() ? '\0' : key[0]) {
+    case 'a': return key == "active" ? &active : nullptr;
+    case 'c': return key == "components" ? &components : key == "children" ? &children : nullptr;
+    case 'i': return key == "id" ? &id : nullptr;
+    case 'l': return key == "layer" ? &layer : nullptr;
+    case 'n': return key == "name" ? &name : nullptr;
+    case 'p': return key == "position" ? &position : nullptr;
+    case 'r': return key == "rotation" ? &rotation : nullptr;
+    case 's': return key == "scale" ? &scale : key == "set" ? &set : nullptr;
+    case 't': return key == "tag" ? &tag : key == "template" ? &template_name : nullptr;
+    default: return nullptr;
+  }
+}
+
+SceneObject& SceneBuilder::build_template_instance(const Json& name, LoadContext& cx) {
   cx.field = "template";
-  if (!node["template"].is_string()) cx.fail("expected a template name, got " + json_kind(node["template"]));
+  if (!name.is_string()) cx.fail("expected a template name, got " + json_kind(name));
   std::vector<std::unique_ptr<SceneObject>> copy;
   try {
-    copy = templates_.build(node["template"].get<std::string>());
+    copy = templates_.build(name.get<std::string>());
   } catch (const SceneError& e) {
     cx.fail(e.what());
   }
@@ -112,53 +207,49 @@ SceneObject& SceneBuilder::build_template_instance(const Json& node, LoadContext
   return root;
 }
 
-void SceneBuilder::read_object_fields(const Json& node, SceneObject& object, LoadContext& cx) {
-  auto field = [&](const char* key, auto&& apply) {
-    auto it = node.find(key);
-    if (it == node.end()) return;
+void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx) {
+  auto field = [&](const Json* given, const char* key, auto&& apply) {
+    if (!given) return;
     cx.field = key;
-    apply(*it);
+    apply(*given);
     cx.field.clear();
   };
-  field("id", [&](const Json& j) {
-    std::string id;
-    read_value(j, id, cx);
-    if (!ids_.emplace(id, &object).second) cx.fail("duplicate id \"" + id + "\"");
+  auto text = [&](const Json& j) -> const std::string& {
+    if (!j.is_string()) cx.fail("expected a text, got " + json_kind(j));
+    return j.get_ref<const std::string&>();
+  };
+  field(keys.id, "id", [&](const Json& j) {
+    if (!ids_.emplace(text(j), &object).second) cx.fail("duplicate id \"" + j.get<std::string>() + "\"");
   });
-  field("name", [&](const Json& j) {
-    std::string name;
-    read_value(j, name, cx);
-    object.set_name(name);
+  field(keys.name, "name", [&](const Json& j) {
+    if (object.name() != text(j)) object.set_name(text(j));
   });
-  field("tag", [&](const Json& j) {
-    std::string tag;
-    read_value(j, tag, cx);
-    object.set_tag(tag);
-  });
-  field("layer", [&](const Json& j) {
+  field(keys.tag, "tag", [&](const Json& j) { object.set_tag(text(j)); });
+  field(keys.layer, "layer", [&](const Json& j) {
     int layer = 0;
     read_value(j, layer, cx);
     if (layer < 0 || layer > 31) cx.fail("layer must be 0..31");
     object.set_layer(layer);
   });
-  field("active", [&](const Json& j) {
+  field(keys.active, "active", [&](const Json& j) {
     bool active = true;
     read_value(j, active, cx);
     object.set_active(active);
   });
-  field("position", [&](const Json& j) {
+  field(keys.position, "position", [&](const Json& j) {
     Vec3 p{};
     read_value(j, p, cx);
     object.node().set_local_position(p);
   });
-  field("rotation", [&](const Json& j) {
+  field(keys.rotation, "rotation", [&](const Json& j) {
     Vec3 e{};
     read_value(j, e, cx);
     object.node().set_local_euler(e);
   });
-  field("scale", [&](const Json& j) {
+  field(keys.scale, "scale", [&](const Json& j) {
     Vec3 s{1, 1, 1};
     read_value(j, s, cx);
+    if (!(s.x > 0 && s.y > 0 && s.z > 0)) cx.fail("a scale is above 0 on every axis, got " + j.dump());
     object.node().set_local_scale(s);
   });
 }
@@ -179,10 +270,12 @@ void SceneBuilder::read_components(const Json& list, SceneObject& object, LoadCo
     if (!entry) cx.fail("unknown component type \"" + type + "\"");
     if (!entry->type->create) cx.fail("component type \"" + type + "\" cannot be made from a scene");
     Component& c = object.attach(entry->type->create(), *entry->type);
+    GivenFields given;
     for (auto it = desc.begin(); it != desc.end(); ++it) {
       if (it.key() == "type") continue;
       cx.field = it.key();
       if (it.key() == "enabled") {
+        given.add(&kEnabled, it.key(), cx);
         bool enabled = true;
         read_value(it.value(), enabled, cx);
         c.set_enabled(enabled);
@@ -191,6 +284,7 @@ void SceneBuilder::read_components(const Json& list, SceneObject& object, LoadCo
       const FieldInfo* f = entry->field(it.key());
       if (!f) cx.fail("unknown field \"" + it.key() + "\"");
       cx.field = f->name;
+      given.add(f, it.key(), cx);
       refuse_run_time_state(*f, cx);
       f->read(c, it.value(), cx);
     }
@@ -210,9 +304,11 @@ void SceneBuilder::apply_overrides(const Json& overrides, SceneObject& object, L
     if (!c) cx.fail("the object has no component " + it.key());
     if (!it.value().is_object()) cx.fail("expected { field: value }, got " + json_kind(it.value()));
     const CatalogEntry* entry = catalog_.find(it.key());
+    GivenFields given;
     for (auto f = it.value().begin(); f != it.value().end(); ++f) {
       cx.field = f.key();
       if (f.key() == "enabled") {
+        given.add(&kEnabled, f.key(), cx);
         bool enabled = true;
         read_value(f.value(), enabled, cx);
         c->set_enabled(enabled);
@@ -220,6 +316,8 @@ void SceneBuilder::apply_overrides(const Json& overrides, SceneObject& object, L
       }
       const FieldInfo* info = entry->field(f.key());
       if (!info) cx.fail("unknown field \"" + f.key() + "\"");
+      cx.field = info->name;
+      given.add(info, f.key(), cx);
       refuse_run_time_state(*info, cx);
       info->read(*c, f.value(), cx);
     }

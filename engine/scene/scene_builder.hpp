@@ -12,12 +12,19 @@
 
 namespace motor {
 
-class SceneBuilder {
+/// Children inside one another, at most.
+inline constexpr int kMaxChildDepth = 64;
+
+class SceneBuilder : private ObjectPaths {
  public:
   SceneBuilder(World& world, Catalog& catalog, AssetStore& assets, TemplateLibrary& templates, std::string file);
 
-  /// Queues object trees: a JSON list of objects, or one object.
-  void add_roots(const Json& roots);
+  /// Queues object trees: a JSON list of objects, or one object. The builder keeps the
+  /// trees it is given (moved in, or copied), or reads trees that the caller keeps
+  /// alive until the builder is done (borrowed).
+  void add_roots(Json&& roots);
+  void add_roots(const Json& roots) { add_roots(Json(roots)); }
+  void add_roots_borrowed(const Json& roots);
   /// Builds up to `max_objects` more objects; true when every queued object is built.
   bool step(std::size_t max_objects);
   /// Resolves references and bindings. Throws SceneError.
@@ -35,12 +42,22 @@ class SceneBuilder {
     int parent_work;  // index into work_, or -1 for a root
   };
   void build(std::size_t index);
-  void flatten(const Json& node, int parent_work);
-  SceneObject& build_template_instance(const Json& node, LoadContext& cx);
-  void read_object_fields(const Json& node, SceneObject& object, LoadContext& cx);
+  void flatten(const Json& roots);
+  std::string path_of(std::size_t work) const override;
+  static const std::string* own_name(const Json& node);
+  /// The keys an object may have, each the value given or null.
+  struct ObjectKeys {
+    const Json *id = nullptr, *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr;
+    const Json *position = nullptr, *rotation = nullptr, *scale = nullptr;
+    const Json *template_name = nullptr, *set = nullptr, *components = nullptr, *children = nullptr;
+    /// Where the value of `key` goes; null for a key an object does not have.
+    const Json** slot(const std::string& key);
+  };
+  SceneObject& build_template_instance(const Json& name, LoadContext& cx);
+  void read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx);
   void read_components(const Json& list, SceneObject& object, LoadContext& cx);
   void apply_overrides(const Json& overrides, SceneObject& object, LoadContext& cx);
-  LoadContext context(const std::string& object_path);
+  LoadContext context(std::size_t work);
 
   World& world_;
   Catalog& catalog_;
@@ -50,7 +67,6 @@ class SceneBuilder {
   std::vector<std::unique_ptr<Json>> kept_;  // the trees being built
   std::vector<Work> work_;
   std::vector<SceneObject*> built_;  // by work index
-  std::vector<std::string> paths_;   // by work index
   std::size_t next_ = 0;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::unordered_map<std::string, SceneObject*> ids_;

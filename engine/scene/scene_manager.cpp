@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -81,16 +82,21 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage_text(const std::string
 }
 
 void SceneManager::build_from_document(Staged& s, const std::string& scene) {
-  const Json& doc = s.document;
+  Json& doc = s.document;
   if (!doc.is_object()) throw SceneError(s.shown + ": a scene file holds an object with \"objects\"");
   static const std::set<std::string, std::less<>> keys = {"name", "settings", "objects"};
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (!keys.contains(it.key())) throw SceneError(s.shown + ": unknown key \"" + it.key() + "\"");
-  s.name = doc.value("name", scene.ends_with(".json") ? std::filesystem::path(scene).stem().string() : scene);
-  if (!doc.contains("objects") || !doc["objects"].is_array())
-    throw SceneError(s.shown + ": \"objects\" must be a list of objects");
+  if (auto name = doc.find("name"); name != doc.end()) {
+    if (!name->is_string()) throw SceneError(s.shown + ": \"name\" is the scene's name as text, got " + json_kind(*name));
+    s.name = name->get<std::string>();
+  } else {
+    s.name = scene.ends_with(".json") ? std::filesystem::path(scene).stem().string() : scene;
+  }
+  auto objects = doc.find("objects");
+  if (objects == doc.end() || !objects->is_array()) throw SceneError(s.shown + ": \"objects\" must be a list of objects");
   s.builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s.shown);
-  s.builder->add_roots(doc["objects"]);
+  s.builder->add_roots(std::move(*objects));  // the builder keeps the trees; the settings stay here
 }
 
 void SceneManager::switch_to(Staged& staged) {
@@ -120,11 +126,16 @@ std::vector<std::function<void(World&)>> SceneManager::read_settings(const Stage
   std::vector<Json> given(modules.size(), Json::object());
   if (auto it = staged.document.find("settings"); it != staged.document.end()) {
     if (!it->is_object()) cx.fail("expected an object of settings, got " + json_kind(*it));
+    std::map<std::string, std::string> spelled;  // each setting given, by the key that gave it
     for (auto s = it->begin(); s != it->end(); ++s) {
       bool known = false;
       for (std::size_t m = 0; m < modules.size() && !known; ++m)
         for (const auto& key : modules[m].keys)
           if (field_name_matches(key, s.key())) {
+            if (auto [was, added] = spelled.emplace(key, s.key()); !added) {
+              cx.field = key;
+              cx.fail("given twice, as \"" + was->second + "\" and as \"" + s.key() + "\"");
+            }
             given[m][s.key()] = s.value();
             known = true;
             break;
@@ -138,7 +149,11 @@ std::vector<std::function<void(World&)>> SceneManager::read_settings(const Stage
     }
   }
   std::vector<std::function<void(World&)>> apply;
-  for (std::size_t m = 0; m < modules.size(); ++m) apply.push_back(modules[m].read(given[m], cx));
+  try {
+    for (std::size_t m = 0; m < modules.size(); ++m) apply.push_back(modules[m].read(given[m], cx));
+  } catch (const Json::exception& e) {
+    cx.fail(json_exception_reason(e));
+  }
   return apply;
 }
 

@@ -138,8 +138,8 @@ bool SceneTextParser::step(std::size_t byte_budget) {
     while (next_ < pieces && parsed_bytes_ < stop_at) {
       const bool member = next_ < members_.size();
       const Span s = member ? members_[next_].value : objects_[next_ - members_.size()];
-      Json value = Json::parse(text_.begin() + static_cast<std::ptrdiff_t>(s.begin),
-                               text_.begin() + static_cast<std::ptrdiff_t>(s.end));
+      // A member is one level inside the document, an entry of "objects" two.
+      Json value = parse_json_piece(std::string_view(text_).substr(s.begin, s.end - s.begin), shown_, member ? 1 : 2);
       if (member)
         document_[members_[next_].key] = std::move(value);
       else
@@ -147,7 +147,7 @@ bool SceneTextParser::step(std::size_t byte_budget) {
       parsed_bytes_ += s.end - s.begin;
       ++next_;
     }
-  } catch (const Json::exception&) {
+  } catch (const SceneError&) {
     // A piece that does not parse: the whole text's parse names the place.
     finish_whole();
     return true;

@@ -57,7 +57,7 @@ std::vector<std::unique_ptr<SceneObject>> TemplateLibrary::build_tree(const std:
     ~Pop() { v.pop_back(); }
   } pop{building_};
   SceneBuilder builder(world_, catalog_, assets_, *this, "templates/" + name + ".json");
-  builder.add_roots(tree);
+  builder.add_roots_borrowed(tree);  // the cache keeps the tree
   builder.step(builder.queued());
   builder.finish();
   return builder.take();

@@ -1,6 +1,7 @@
 #include "engine/scene/value_io.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/world.hpp"
@@ -11,7 +12,8 @@ namespace motor {
 
 std::string LoadContext::where() const {
   std::string out = file.empty() ? std::string("<scene>") : file;
-  if (!object_path.empty()) out += ": object \"" + object_path + "\"";
+  const std::string path = paths ? paths->path_of(path_index) : object_path;
+  if (!path.empty()) out += ": object \"" + path + "\"";
   if (!component.empty()) out += ", component " + component;
   if (!field.empty()) out += ", field " + field;
   return out;
@@ -19,7 +21,21 @@ std::string LoadContext::where() const {
 
 void LoadContext::defer(std::function<void(const LoadContext&)> work) const {
   LoadContext copy = *this;
-  deferred->push_back([copy, work = std::move(work)] { work(copy); });
+  deferred->push_back([copy, work = std::move(work)] {
+    try {
+      work(copy);
+    } catch (const Json::exception& e) {
+      copy.fail(json_exception_reason(e));
+    }
+  });
+}
+
+std::string json_exception_reason(const Json::exception& e) {
+  // The library's own prefix ("[json.exception.type_error.302] ") says nothing to a modder.
+  std::string what = e.what();
+  if (auto pos = what.find("] "); what.starts_with("[json.exception") && pos != std::string::npos)
+    what = what.substr(pos + 2);
+  return what;
 }
 
 SceneObject& LoadContext::object_by_id(const std::string& id) const {
@@ -59,15 +75,26 @@ bool field_name_matches(std::string_view field, std::string_view key) {
 }
 
 void read_value(const Json& j, int& out, const LoadContext& cx) {
-  if (j.is_number_integer() || j.is_number_unsigned()) {
-    const auto v = j.get<long long>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) cx.fail("whole number out of range");
+  // A whole number that does not fit is refused, never wrapped: 18446744073709551615 is
+  // no -1.
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+      cx.fail("whole number out of range (" + j.dump() + ")");
+    out = static_cast<int>(j.get<std::uint64_t>());
+    return;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+      cx.fail("whole number out of range (" + j.dump() + ")");
     out = static_cast<int>(v);
     return;
   }
   if (j.is_number_float()) {
     const double v = j.get<double>();
-    if (std::floor(v) == v && std::abs(v) < 2e9) {
+    if (std::isfinite(v) && std::floor(v) == v) {
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        cx.fail("whole number out of range (" + j.dump() + ")");
       out = static_cast<int>(v);
       return;
     }
@@ -77,12 +104,17 @@ void read_value(const Json& j, int& out, const LoadContext& cx) {
 
 void read_value(const Json& j, double& out, const LoadContext& cx) {
   if (!j.is_number()) cx.fail("expected a number, got " + json_kind(j));
-  out = j.get<double>();
+  const double v = j.get<double>();
+  if (!std::isfinite(v)) cx.fail("expected a finite number");
+  out = v;
 }
 
 void read_value(const Json& j, float& out, const LoadContext& cx) {
   double v = 0;
   read_value(j, v, cx);
+  // Beyond a float's range the value would be infinity: a NaN pose, a body frozen.
+  if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+    cx.fail("number out of range (" + j.dump() + " is beyond a float)");
   out = static_cast<float>(v);
 }
 
@@ -102,7 +134,7 @@ std::array<float, N> read_numbers(const Json& j, const LoadContext& cx, const ch
   if (!j.is_array() || j.size() != N || !std::all_of(j.begin(), j.end(), [](const Json& x) { return x.is_number(); }))
     cx.fail(std::string("expected ") + what + ", got " + json_kind(j));
   std::array<float, N> out{};
-  for (std::size_t i = 0; i < N; ++i) out[i] = j[i].get<float>();
+  for (std::size_t i = 0; i < N; ++i) read_value(j[i], out[i], cx);
   return out;
 }
 }  // namespace
@@ -216,7 +248,11 @@ std::function<void()> bind_by_tag(const Json& b, const CatalogEntry& entry, cons
 
 void read_value(const Json& j, Bindings& out, const LoadContext& cx) {
   if (!j.is_array()) cx.fail("expected a list of bindings, got " + json_kind(j));
-  out.assign(j.size(), Binding{});
+  // The bindings are made in a list of their own that is never resized, so the work
+  // that resolves their references later writes where they still are; the field gets
+  // the list once that work is done.
+  const std::size_t pending = cx.deferred ? cx.deferred->size() : 0;
+  auto staged = std::make_shared<Bindings>(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Json& b = j[i];
     LoadContext item = cx;
@@ -229,7 +265,7 @@ void read_value(const Json& j, Bindings& out, const LoadContext& cx) {
     for (auto it = b.begin(); it != b.end(); ++it)
       if (it.key() != "ref" && it.key() != "tag" && it.key() != "component" && it.key() != "call" && it.key() != "arg")
         item.fail("unknown key \"" + it.key() + "\" in a binding");
-    Binding& slot = out[i];
+    Binding& slot = (*staged)[i];
     const std::string type = b["component"].get<std::string>();
     const std::string call = b["call"].get<std::string>();
     if (by_tag) {
@@ -241,7 +277,8 @@ void read_value(const Json& j, Bindings& out, const LoadContext& cx) {
       slot.description = "tag " + b["tag"].get<std::string>() + "/" + type + "." + call;
       continue;
     }
-    item.defer([&slot, b, type, call](const LoadContext& late) {
+    item.defer([staged, i, b, type, call](const LoadContext& late) {
+      Binding& slot = (*staged)[i];
       const std::string id = b["ref"].get<std::string>();
       SceneObject& target = late.object_by_id(id);
       Component* component = find_component_by_name(target, type, late);
@@ -254,6 +291,11 @@ void read_value(const Json& j, Bindings& out, const LoadContext& cx) {
       slot.description = target.name() + "/" + type + "." + call;
     });
   }
+  if (!cx.deferred || cx.deferred->size() == pending) {
+    out = std::move(*staged);
+    return;
+  }
+  cx.deferred->push_back([&out, staged] { out = std::move(*staged); });
 }
 
 Json write_value(int v) { return v; }

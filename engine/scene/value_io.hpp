@@ -2,6 +2,8 @@
 // Reading field values from scene JSON, and writing them back for samples and the
 // trace. One overload set per kind of value; described structs (settings
 // records) and described enums are handled generically.
+#include <array>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -88,13 +90,21 @@ Json write_value(E v) {
 template <class T>
 void read_value(const Json& j, std::vector<T>& out, const LoadContext& cx) {
   if (!j.is_array()) cx.fail("expected a list, got " + json_kind(j));
-  out.clear();
-  out.resize(j.size());
+  // Read into a list of its own that is never resized: a reference in an item is
+  // resolved later, into the item where it still is. The field gets the list at once
+  // when nothing waits, else once the waiting work is done.
+  const std::size_t pending = cx.deferred ? cx.deferred->size() : 0;
+  auto staged = std::make_shared<std::vector<T>>(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) {
     LoadContext item = cx;
     item.field += "[" + std::to_string(i) + "]";
-    read_value(j[i], out[i], item);
+    read_value(j[i], (*staged)[i], item);
   }
+  if (!cx.deferred || cx.deferred->size() == pending) {
+    out = std::move(*staged);
+    return;
+  }
+  cx.deferred->push_back([&out, staged] { out = std::move(*staged); });
 }
 
 template <class T>
@@ -114,6 +124,8 @@ void read_value(const Json& j, Ref<T>& out, const LoadContext& cx) {
   }
   if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
     cx.fail("expected { \"ref\": id, \"component\": type }, got " + json_kind(j));
+  if (auto c = j.find("component"); c != j.end() && !c->is_string())
+    cx.fail("expected \"component\" as a type name, got " + json_kind(*c));
   const std::string id = j["ref"].get<std::string>();
   const std::string type_name = j.value("component", std::string());
   cx.defer([&out, id, type_name](const LoadContext& late) {
@@ -178,13 +190,19 @@ template <class S>
 void read_value(const Json& j, S& out, const LoadContext& cx) {
   if (!j.is_object()) cx.fail("expected an object of fields, got " + json_kind(j));
   using namespace boost::describe;
+  using Members = describe_members<S, mod_any_access | mod_inherited>;
+  std::array<const std::string*, boost::mp11::mp_size<Members>::value> given{};  // the key that set each field
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool found = false;
-    boost::mp11::mp_for_each<describe_members<S, mod_any_access | mod_inherited>>([&](auto d) {
+    std::size_t index = 0;
+    boost::mp11::mp_for_each<Members>([&](auto d) {
+      const std::size_t at = index++;
       if (found || !field_name_matches(d.name, it.key())) return;
       found = true;
       LoadContext inner = cx;
       inner.field += "." + std::string(d.name);
+      if (given[at]) inner.fail("given twice, as \"" + *given[at] + "\" and as \"" + it.key() + "\"");
+      given[at] = &it.key();
       read_value(it.value(), out.*d.pointer, inner);
     });
     if (!found) cx.fail("unknown field \"" + it.key() + "\"");

@@ -25,7 +25,7 @@ std::string refusal(const std::string& text) {
 }
 
 TEST(Script, BadLinesAreRefusedWithTheirLineAndReason) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, const char*> cases[] = {
       {"{\"at\": 1, \"key_down\": \"W\"}\n{\"key_down\": \"W\"}\n", "s:2: each line needs \"at\""},
       {"{\"at\": -1, \"key_down\": \"W\"}\n", "s:1: \"at\" needs seconds of game time, at least 0"},
       {"{\"at\": \"1\", \"key_down\": \"W\"}\n", "s:1: \"at\" needs seconds"},
@@ -67,10 +67,19 @@ TEST(Script, BadLinesAreRefusedWithTheirLineAndReason) {
       {"{\"at\": 1, \"click\": \"A\", \"every\": 1}\n", "s:1: \"every\" does not go with \"click\""},
       {"{\"at\": 1, \"quit\": \"yes\"}\n", "s:1: \"quit\" needs true or false"},
       {"{\"at\": 1, \"screenshot\": 1}\n", "s:1: \"screenshot\" needs a file name as text"},
+      {"{\"at\": 1e400, \"quit\": true}\n", "s:1: not a JSON object: number overflow parsing '1e400' (column"},
+      {"{\"at\": 1, \"quit\": true, \"quit\": false}\n", "s:1: not a JSON object: \"quit\" is given twice"},
+      {"{\"at\": 1, \"tap\": [1e39, 0]}\n", "s:1: \"tap\" needs a screen pixel"},
+      {"{\"at\": 1, \"place\": {\"object\": \"Onibus\", \"position\": [0, 1e39, 0]}}\n", "s:1: \"place\" needs \"position\""},
+      {"{\"at\": 1, \"axis\": \"Vertical\", \"value\": -1e39}\n", "s:1: \"value\" needs a number"},
+      {"{\"at\": 1, \"quit\": true}\n{\"at\": 2, \"sample\": " + std::string(100, '[') + "}\n",
+       "s:2: not a JSON object: lists and objects nested deeper than 64 levels"},
+      {"{\"at\": 1, \"quit\": \"" + std::string(1 << 20, 'b') + "\"}\n", "bytes left out"},
   };
-  for (auto [text, message] : cases) {
+  for (const auto& [text, message] : cases) {
     const std::string why = refusal(text);
-    EXPECT_NE(why.find(message), std::string::npos) << text << "gave: " << (why.empty() ? "(accepted)" : why);
+    EXPECT_LT(why.size(), 1000u) << "a message a person reads";
+    EXPECT_NE(why.find(message), std::string::npos) << text.substr(0, 200) << "gave: " << (why.empty() ? "(accepted)" : why);
   }
 }
 
@@ -99,7 +108,7 @@ TEST(Script, AFolderIsNotAScript) {
 
 TEST(Script, NamesOfComponentsOperationsAndFieldsAreCheckedWhenAttached) {
   EngineServices engine;
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, const char*> cases[] = {
       {"{\"at\": 1, \"call\": {\"object\": \"A\", \"component\": \"Teletransporte\", \"operation\": \"Ir\"}}",
        "s:1: unknown component type \"Teletransporte\""},
       {"{\"at\": 1, \"call\": {\"object\": \"A\", \"component\": \"AudioPlayer\", \"operation\": \"Voar\"}}",

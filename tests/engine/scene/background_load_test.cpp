@@ -79,12 +79,21 @@ TEST_F(BackgroundLoad, ABrokenFileFailsWithTheSameMessageAsALoadAtOnceAndTheMenu
 TEST(SceneText, OddButValidLayoutsParseToTheSameDocument) {
   for (const std::string text :
        {std::string(R"({"objects":[],"name":"a"})"), std::string(R"(  {  "name" : "a" , "objects" : [ 1 , {"b":"]"} ] }  )"),
-        std::string(R"({"objects":[{"id":"\\"}],"objects":[]})"), std::string(R"({})"),
+        std::string(R"({"objects":[{"id":"\\"}]})"), std::string(R"({})"),
         std::string(R"({"settings":{"fog":[1,2]},"objects":[{"n":"\u00e3"}]})")}) {
     motor::SceneTextParser parser(text, "t.json");
     while (!parser.step(1)) {
     }
     EXPECT_EQ(parser.take(), motor::Json::parse(text)) << text;
+  }
+  // A key given twice is refused, by the parse of the whole text.
+  motor::SceneTextParser twice(R"({"objects":[{"id":"\\"}],"objects":[]})", "t.json");
+  try {
+    while (!twice.step(1)) {
+    }
+    ADD_FAILURE() << "a repeated key was taken";
+  } catch (const motor::SceneError& e) {
+    EXPECT_STREQ(e.what(), "t.json:1:34: \"objects\" is given twice in one object");
   }
 }
 

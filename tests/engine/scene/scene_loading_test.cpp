@@ -2,6 +2,7 @@
 
 #include "app/engine_services.hpp"
 #include "engine/input/key_field.hpp"
+#include "engine/scene/scene_builder.hpp"
 #include "tests/support/recorder.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -181,6 +182,153 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
     EXPECT_EQ(engine.world.object_count(), 0u) << "nothing of the half-read scene stays";
   }
   EXPECT_TRUE(journal().empty()) << "no component of a refused scene ran a phase";
+}
+
+/// `levels` lists inside one another around a 1, as the value of FieldBag's numbers.
+std::string nested_lists(int levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); }
+
+/// `levels` objects, each the only child of the one before.
+std::string nested_children(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"({ "name": "n", "children": [)";
+  text += R"({ "name": "folha" })";
+  for (int i = 0; i < levels; ++i) text += "] }";
+  return text;
+}
+
+TEST_F(SceneLoading, DamagedFilesAreRefusedWithOneMessageNowAndInTheBackground) {
+  struct Case {
+    const char* what;
+    std::string json;
+    std::vector<const char*> message_parts;
+  };
+  const auto in_bag = [](const std::string& fields) {
+    return R"({ "objects": [ { "id": "a", "components": [ { "type": "Recorder" }, { "type": "FieldBag", )" + fields +
+           " } ] } ] }";
+  };
+  const auto one = [](const std::string& component) {
+    return R"({ "objects": [ { "id": "a", "components": [ )" + component + " ] } ] }";
+  };
+  const std::string binding = R"({ "ref": "a", "component": "Recorder", "call": "Ping" })";
+  const Case cases[] = {
+      {"a number beyond a double", R"({ "objects": [ { "id": "a", "position": [1e400, 0, 0] } ] })",
+       {"scenes/broken.json:1:", "number overflow parsing '1e400'"}},
+      {"a number beyond a float", in_bag(R"("speed": 1e39)"), {"field speed", "beyond a float"}},
+      {"a vector beyond a float", in_bag(R"("offset": [0, -1e39, 0])"), {"field offset", "beyond a float"}},
+      {"a whole number that would wrap", in_bag(R"("count": 18446744073709551615)"),
+       {"field count", "whole number out of range (18446744073709551615)"}},
+      {"a whole number beyond an int", in_bag(R"("count": 3000000000)"), {"field count", "out of range"}},
+      {"a whole number as a float beyond an int", in_bag(R"("count": 3e9)"), {"field count", "out of range"}},
+      // Read twice, the second list used to move the first and its references were
+      // resolved into freed memory.
+      {"a list field under both its spellings",
+       in_bag(R"("onClick": [)" + binding + R"(], "on_click": [)" + binding + "," + binding + "," + binding + "]"),
+       {"component FieldBag", "field on_click", "given twice, as \"onClick\" and as \"on_click\""}},
+      {"a key twice in one object", in_bag(R"("count": 1, "count": 2)"),
+       {"scenes/broken.json:1:", "\"count\" is given twice in one object"}},
+      {"a record's field under both spellings", in_bag(R"("limits": { "min_angle": 1, "minAngle": 2 })"),
+       {"field limits.min_angle", "given twice"}},
+      {"enabled twice", in_bag(R"("enabled": true, "on": true, "enabled": false)"), {"is given twice"}},
+      {"a setting under both spellings",
+       R"({ "settings": { "ambient_intensity": 1, "ambientIntensity": 2 }, "objects": [] })",
+       {"field ambient_intensity", "given twice"}},
+      {"a set on an object that is no template copy",
+       R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "numbers": [1] } ],
+            "set": { "FieldBag": { "numbers": [1, 2, 3] } } } ] })",
+       {"object \"a\"", "\"set\" changes a template copy's fields"}},
+      {"lists nested too deep", in_bag(R"("numbers": )" + nested_lists(100)),
+       {"scenes/broken.json:1:", "nested deeper than 64 levels"}},
+      {"children nested too deep", R"({ "objects": [ )" + nested_children(40) + " ] }",
+       {"scenes/broken.json:1:", "nested deeper than 64 levels"}},
+      {"a NUL byte", std::string("{ \"objects\": [ { \"id\": \"a\" } ] }\0{ \"id\": \"b\" }", 46),
+       {"scenes/broken.json:1:33:", "a NUL byte"}},
+      {"text after the scene", "{ \"objects\": [] }\n{ \"objects\": [] }", {"scenes/broken.json:2:1:", "syntax error"}},
+      {"a reference's component that is not text", in_bag(R"("recorder": { "ref": "a", "component": 5 })"),
+       {"field recorder", "expected \"component\" as a type name, got a whole number"}},
+      {"a scene name that is not text", R"({ "name": ["Mapa"], "objects": [] })", {"\"name\"", "got a list"}},
+      {"an object name that is not text", R"({ "objects": [ { "id": "a", "name": 5 } ] })",
+       {"field name", "expected a text"}},
+      {"a body without mass", one(R"({ "type": "RigidBody", "mass": 0 })"),
+       {"component RigidBody", "field mass", "must be above 0, got 0"}},
+      {"a box inside out", one(R"({ "type": "BoxCollider", "size": [1, -1, 1] })"),
+       {"component BoxCollider", "field size", "must be above 0"}},
+      {"a wheel without radius", one(R"({ "type": "Wheel", "radius": -0.5 })"), {"field radius", "above 0"}},
+      {"an object of scale 0", R"({ "objects": [ { "id": "a", "scale": [1, 0, 1] } ] })",
+       {"field scale", "a scale is above 0"}},
+      {"a megabyte-long key", R"({ "objects": [ { "id": "a", ")" + std::string(1 << 20, 'k') + R"(": 1 } ] })",
+       {"unknown key \"kkk", "bytes left out"}},
+  };
+  assets.write("scenes/build.json", R"({ "scenes": ["broken"] })");
+  engine.scenes.load_build_list();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string message = load_error(c.json);
+    ASSERT_FALSE(message.empty()) << "the load must fail";
+    for (const char* part : c.message_parts) EXPECT_NE(message.find(part), std::string::npos) << message;
+    EXPECT_LT(message.size(), 1000u) << "a message a person reads";
+    EXPECT_EQ(engine.world.object_count(), 0u) << "nothing of the half-read scene stays";
+
+    // The background load reads the text a piece at a time; it refuses the same way.
+    auto progress = engine.scenes.load_in_background(0);
+    for (int frame = 0; frame < 50 && !progress->done && progress->error.empty(); ++frame) engine.world.run_frame(0.02);
+    EXPECT_EQ(progress->error, message);
+  }
+  EXPECT_TRUE(journal().empty()) << "no component of a refused scene ran a phase";
+}
+
+TEST_F(SceneLoading, NestingUpToTheLimitIsTaken) {
+  // The root object and the objects list are two levels; the rest is the file's.
+  scene("deep", R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "numbers": [1],
+    "limits": { "min_angle": 1 } } ], "children": [ )" + nested_children(29) + " ] } ] }");
+  engine.scenes.load_now("deep");
+  EXPECT_EQ(engine.world.object_count(), 31u);
+  // Five levels down to the field's value: 59 lists are the 64th level, 60 one too many.
+  const auto numbers = [&](int levels) {
+    return load_error(R"({ "objects": [ { "id": "a", "components": [ { "type": "FieldBag", "numbers": )" +
+                      nested_lists(levels) + " } ] } ] }");
+  };
+  EXPECT_NE(numbers(59).find("field numbers[0]"), std::string::npos) << "parsed, then refused as no whole number";
+  EXPECT_NE(numbers(60).find("nested deeper than 64 levels"), std::string::npos);
+}
+
+TEST_F(SceneLoading, ChildrenTooDeepAreRefusedAtOnceWithoutAPathPerObject) {
+  // A tree made in code has no parse to stop it: the builder counts the children.
+  motor::Json tree = {{"name", "folha"}};
+  for (int i = 0; i < 30'000; ++i) {
+    motor::Json parent = {{"name", "n"}, {"children", motor::Json::array()}};
+    parent["children"].push_back(std::move(tree));
+    tree = std::move(parent);
+  }
+  motor::SceneBuilder builder(engine.world, engine.catalog, engine.assets, engine.templates, "arvore");
+  try {
+    builder.add_roots(std::move(tree));
+    ADD_FAILURE() << "30,000 levels of children were taken";
+  } catch (const motor::SceneError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("children nested deeper than 64 levels"), std::string::npos) << message.substr(0, 300);
+    EXPECT_LT(message.size(), 1000u);
+  }
+}
+
+TEST_F(SceneLoading, AListReadTwiceResolvesItsReferencesWhereTheyAre) {
+  // The catalog's read of a list field, twice before the references resolve: the
+  // second read must not leave the first's pending work pointing into a freed list.
+  scene("s", R"({ "objects": [ { "id": "x", "name": "X" }, { "id": "y", "name": "Y" } ] })");
+  engine.scenes.load_now("s");
+  std::unordered_map<std::string, motor::SceneObject*> ids{{"x", engine.world.find("X")}, {"y", engine.world.find("Y")}};
+  std::vector<std::function<void()>> deferred;
+  motor::LoadContext cx;
+  cx.ids = &ids;
+  cx.deferred = &deferred;
+  cx.catalog = &engine.catalog;
+  FieldBag bag;
+  const motor::FieldInfo* stops = engine.catalog.find("FieldBag")->field("stops");
+  stops->read(bag, motor::Json::parse(R"([ { "ref": "x" } ])"), cx);
+  stops->read(bag, motor::Json::parse(R"([ { "ref": "y" }, { "ref": "x" }, { "ref": "y" } ])"), cx);
+  for (std::size_t i = 0; i < deferred.size(); ++i) deferred[i]();
+  ASSERT_EQ(bag.stops.size(), 3u) << "the last read wins";
+  EXPECT_EQ(bag.stops[0].get(), engine.world.find("Y"));
+  EXPECT_EQ(bag.stops[1].get(), engine.world.find("X"));
 }
 
 TEST_F(SceneLoading, RunTimeStateIsReadableButNotAField) {
