@@ -63,6 +63,8 @@ EngineServices::EngineServices(std::filesystem::path asset_root)
   // A finger that goes down on a button or a driving control is that control's, not the camera's.
   touch_axes.set_control_test([this](motor::Vec2 p) { return on_screen_control(world, ui, p); });
   world.add_system(&touch_axes);
+  world.provide(&touch_controls);
+  world.add_system(&touch_controls);
   world.add_system(&scenes);
   world.add_system(&audio);
   world.provide(&renderer);

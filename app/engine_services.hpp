@@ -21,6 +21,7 @@
 #include "engine/scene/catalog.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/template_library.hpp"
+#include "engine/ui/touch_controls.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace busao {
@@ -39,6 +40,7 @@ struct EngineServices {
   motor::PhysicsWorld physics;  // fixed steps, triggers, line tests
   motor::UiSystem ui;  // pointer and touch clicks on buttons; after input in the frame
   motor::TouchAxes touch_axes;  // drags and pinches off the controls as the mouse axes
+  motor::TouchControlsSetting touch_controls;  // the on-screen controls shown or hidden (key T)
   motor::Audio audio;  // silent until the windowed runner calls audio.open()
   motor::Renderer renderer;  // headless until the windowed runner gives it the OpenGL backend
   motor::HeadlessGui headless_gui;  // the GUI pass with no display: clicks from pointer events

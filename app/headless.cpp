@@ -29,6 +29,7 @@ int run_headless(const RunOptions& options) {
     // As in a window, so a headless run starts with the player's settings and a
     // script that presses a settings button keeps it.
     engine.keep_graphics_settings(motor::data_directory().root()).restore();
+    engine.touch_controls.keep_in(motor::data_directory().root(), engine.world.log());
     Recording recording(engine, options);
     if (Script* script = recording.script()) {
       if (int line = script->first_screenshot_line()) {

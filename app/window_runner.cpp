@@ -104,6 +104,8 @@ int run_windowed(const RunOptions& options) {
     keeper.restore(!options.size_given && !screenshot);
     if (options.quality >= 0) engine.renderer.set_quality_level(options.quality, true);
     keeper.accept_current();
+    engine.touch_controls.keep_in(motor::data_directory().root(), engine.world.log());
+    engine.touch_controls.set_touch_only(options.touch_only);
 
     motor::SdlInput sdl_input;
     sdl_input.touch_only = options.touch_only;

@@ -321,15 +321,19 @@ J start_menu(const fs::path& assets) {
   };
   const auto g = [](const char* op) { return J::array({call("menu", "grafico", op)}); };
   const auto f = [](const char* op) { return J::array({call("menu", "resolucaoqualidadecontroller", op)}); };
-  row("Janela", 20, {{"640 × 480", g("Resolution0")}, {"800 × 600", g("Resolution01")}, {"1280 × 720", g("Resolution02")},
+  row("Janela", 10, {{"640 × 480", g("Resolution0")}, {"800 × 600", g("Resolution01")}, {"1280 × 720", g("Resolution02")},
                      {"1366 × 766", g("Resolution03")}, {"1920 × 1080", g("Resolution04")}});
-  row("Tela cheia", 130, {{"1920 × 1080", f("Resolution01")}, {"1280 × 720", f("Resolution02")},
+  row("Tela cheia", 110, {{"1920 × 1080", f("Resolution01")}, {"1280 × 720", f("Resolution02")},
                           {"1024 × 768", f("Resolution03")}, {"720 × 480", f("Resolution04")}});
-  row("Qualidade", 240, {{"Baixo", g("Graficos01")}, {"Médio", g("Graficos02")}, {"Alto", g("Graficos03")}});
+  row("Qualidade", 210, {{"Baixo", g("Graficos01")}, {"Médio", g("Graficos02")}, {"Alto", g("Graficos03")}});
+  // The on-screen driving controls, for players of the keyboard or a pad (key T on a map).
+  const auto t = [](const char* op) { return J::array({call("menu", "TouchControlsVisibility", op)}); };
+  row("Controles na tela", 310, {{"Mostrar", t("show_controls")}, {"Ocultar", t("hide_controls")}});
+  box.push_back(text_object("EstadoControles", rect({0.5, 0}, {0, 0}, {200, 346}, {160, 54}), label("Sim", 24, kMuted, "Left")));
   // The game's own rules at the stops; the switch's label shows the choice.
-  row("Regras realistas", 350, {{"Ligadas", J::array({call("menu", "OpcaoRegrasRealistas", "Alternar")})}});
+  row("Regras realistas", 410, {{"Ligadas", J::array({call("menu", "OpcaoRegrasRealistas", "Alternar")})}});
   config_children.push_back(object("caixa_config", "CaixaConfig",
-                                   {rect({0.5, 0.5}, {0.5, 0.5}, {0, 20}, {960, 460}), J{{"type", "Panel"}, {"color", kDark}}},
+                                   {rect({0.5, 0.5}, {0.5, 0.5}, {0, 30}, {960, 510}), J{{"type", "Panel"}, {"color", kDark}}},
                                    box));
   config_children.push_back(button("VoltarConfig", "Voltar", rect({0, 1}, {0, 1}, {40, -24}, {220, 70}), back, false, {"Escape"}));
   J canvas_config = object("canvas_config", "CanvasConfig", J::array(), config_children);
@@ -363,6 +367,7 @@ J start_menu(const fs::path& assets) {
        J{{"type", "nomedoscarros"}, {"canvasMain", {{"ref", "canvas_main"}}}, {"canvasBus", {{"ref", "canvas_carros"}}},
          {"canvasConfig", {{"ref", "canvas_config"}}}, {"carros", car_refs}},
        J{{"type", "grafico"}}, J{{"type", "resolucaoqualidadecontroller"}}, J{{"type", "MainMenu"}},
+       J{{"type", "TouchControlsVisibility"}, {"state_text", {{"ref", "EstadoControles"}, {"component", "Label"}}}},
        J{{"type", "AbrirCena"}, {"cena", "escolha_do_player"}},
        J{{"type", "OpcaoRegrasRealistas"}, {"rotulo", {{"ref", "OpcaoRegrasRealistas_Alternar_texto"}, {"component", "Label"}}}}}));
   return {{"name", "start_menu"}, {"objects", objects}};

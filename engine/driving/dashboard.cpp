@@ -7,6 +7,7 @@
 #include "engine/driving/bus_drive.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/ui_rect.hpp"
 
 namespace motor {
 
@@ -53,8 +54,14 @@ void Dashboard::find_drive() {
 
 void Dashboard::show_dial(DashboardDial& dial, float value, int step) {
   const float fraction = dial.full_scale > 0 ? std::clamp(value / dial.full_scale, 0.0f, 1.0f) : 0.0f;
-  if (dial.needle)
-    dial.needle->node().set_local_euler({0, 0, dial.zero_degrees + (dial.full_degrees - dial.zero_degrees) * fraction});
+  if (dial.needle) {
+    const float angle = dial.zero_degrees + (dial.full_degrees - dial.zero_degrees) * fraction;
+    // On a HUD the needle is an element turned on screen; in the cab, a part of the model.
+    if (auto* rect = dial.needle->get_component<UiRect>())
+      rect->rotation = angle;
+    else
+      dial.needle->node().set_local_euler({0, 0, angle});
+  }
   if (dial.bar) dial.bar->fill_amount = fraction;
   if (dial.text) {
     // Rounded to the dial's step so the text does not flicker with every tremor.

@@ -34,8 +34,10 @@ struct DashboardLamp {
 BOOST_DESCRIBE_STRUCT(DashboardLamp, (), (source, source_name, indicator))
 
 /// A needle turned about the screen's axis from `zero_degrees` to `full_degrees`.
+/// A needle that is a HUD element (it has a UiRect) takes the angle as its on-screen
+/// rotation, clockwise; any other needle object turns about its local z.
 struct DashboardDial {
-  Ref<SceneObject> needle;   // its local rotation about z is set
+  Ref<SceneObject> needle;   // its UiRect's rotation, or its local rotation about z, is set
   Ref<Image> bar;            // or a filled image, filled in proportion
   Ref<Label> text;           // the value as a number
   float full_scale = 100.0f; // the value at the dial's end (km/h or rpm)

@@ -72,6 +72,13 @@ void Input::begin_frame() {
   went_up_.fill(false);
   frame_axes_.fill(0);
   events_.clear();
+  mouse_motion_ = {};
+}
+
+void Input::add_mouse_motion(Vec2 delta) {
+  mouse_motion_ += delta;
+  add_axis_delta(Axis::MouseX, delta.x);
+  add_axis_delta(Axis::MouseY, delta.y);
 }
 
 void Input::poll_input(World&) {

@@ -51,6 +51,12 @@ class Input : public System {
   const std::vector<PointerEvent>& pointer_events() const { return events_; }
   /// Fingers (or the mouse button) down now.
   int pointers_down() const { return static_cast<int>(down_fingers_.size()); }
+  /// The mouse's own motion this frame, in the units of "Mouse X" and "Mouse Y"; it is
+  /// part of those axes, beside what fingers and sticks put there.
+  Vec2 mouse_motion() const { return mouse_motion_; }
+  /// The mouse's look button (the right one) is held: cameras turn with the mouse only
+  /// then, so that moving the pointer to a button never swings the view.
+  bool mouse_look_held() const { return mouse_look_held_; }
 
   // Backends.
   void set_backend(InputBackend* backend) { backend_ = backend; }
@@ -64,6 +70,9 @@ class Input : public System {
   /// A delta for this frame only (mouse motion, scroll).
   void add_axis_delta(Axis axis, float delta) { frame_axes_[axis_index(axis)] += delta; }
   void pointer(PointerEvent event);
+  /// The mouse moved: adds to "Mouse X" / "Mouse Y" and to `mouse_motion` (this frame).
+  void add_mouse_motion(Vec2 delta);
+  void set_mouse_look_held(bool held) { mouse_look_held_ = held; }
   /// An axis fed by keys: -1 while a negative key is held, +1 for a positive one.
   void define_key_axis(Axis axis, std::vector<Key> negative, std::vector<Key> positive);
 
@@ -89,6 +98,8 @@ class Input : public System {
   std::vector<PointerEvent> events_;
   std::vector<int> down_fingers_;
   Vec2 pointer_{};
+  Vec2 mouse_motion_{};
+  bool mouse_look_held_ = false;
 };
 
 }  // namespace motor

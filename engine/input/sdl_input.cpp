@@ -56,22 +56,32 @@ SdlInput::~SdlInput() {
 void SdlInput::poll(Input& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e, input);
+  // The right stick looks for as long as it is held over, at a rate per second.
+  const std::uint64_t now = SDL_GetTicks64();
+  const float seconds = last_poll_ms_ ? std::min(static_cast<float>(now - last_poll_ms_) / 1000.0f, 0.1f) : 0.0f;
+  last_poll_ms_ = now;
+  const Vec2 look = PadButtons::look(right_stick_, seconds);
+  if (look.x != 0) input.add_axis_delta(Axis::MouseX, look.x);
+  if (look.y != 0) input.add_axis_delta(Axis::MouseY, look.y);
 }
 
 namespace {
-std::optional<Key> key_of_pad_button(std::uint8_t button) {
+std::optional<PadButton> pad_button_of(std::uint8_t button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::LeftArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::UpArrow;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::DownArrow;
-    case SDL_CONTROLLER_BUTTON_A:
-    case SDL_CONTROLLER_BUTTON_START: return Key::Return;
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
-    // The bus's selector: X for drive ("frente"), Y for reverse, as F and R.
-    case SDL_CONTROLLER_BUTTON_X: return Key::F;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::R;
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
     default: return std::nullopt;
   }
 }
@@ -101,13 +111,16 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
       break;
     case SDL_MOUSEMOTION:
       if (touch_only || e.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.add_axis_delta(Axis::MouseX, static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel);
-      input.add_axis_delta(Axis::MouseY, -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel);
+      input.add_mouse_motion({static_cast<float>(e.motion.xrel) * kMouseAxisPerPixel,
+                              -static_cast<float>(e.motion.yrel) * kMouseAxisPerPixel});
       input.pointer({PointerEvent::Kind::Move, 0, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (touch_only || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (touch_only || e.button.which == SDL_TOUCH_MOUSEID) break;
+      // The right button turns the cameras while held; only the left one clicks.
+      if (e.button.button == SDL_BUTTON_RIGHT) input.set_mouse_look_held(e.type == SDL_MOUSEBUTTONDOWN);
+      if (e.button.button != SDL_BUTTON_LEFT) break;
       input.pointer({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, 0,
                      {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
       break;
@@ -153,17 +166,19 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         input.set_axis(Axis::Horizontal, 0);
         input.set_axis(Axis::Vertical, 0);
         triggers_ = {0, 0};
+        right_stick_ = {0, 0};
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      // The pad's buttons stand for the keys that menus answer: the d-pad for the
-      // arrows, A and Start for Enter, B and Back for Escape.
-      if (auto k = key_of_pad_button(e.cbutton.button)) {
-        if (e.type == SDL_CONTROLLERBUTTONDOWN)
-          input.press(*k);
-        else
-          input.release(*k);
+      // The pad's buttons stand for keys (PadButtons: the menus' arrows, Enter and
+      // Escape, and the bus's switches, some behind the left shoulder button).
+      if (auto b = pad_button_of(e.cbutton.button)) {
+        std::optional<Key> also;
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        const std::optional<Key> key = down ? pad_.press(*b, &also) : pad_.release(*b, &also);
+        for (const std::optional<Key>& k : {key, also})
+          if (k) down ? input.press(*k) : input.release(*k);
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
@@ -177,6 +192,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
           triggers_.y = std::clamp(e.caxis.value / 32767.0f, 0.0f, 1.0f);
           input.set_axis(Axis::Vertical, triggers_.x - triggers_.y);
           break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: right_stick_.x = stick(e.caxis.value); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: right_stick_.y = -stick(e.caxis.value); break;
         default: break;
       }
       break;

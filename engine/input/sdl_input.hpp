@@ -4,14 +4,17 @@
 // per notch); the left button and touch fingers into pointer events (the mouse is
 // finger 0, fingers are numbered from 1; TouchAxes turns their drags into the
 // mouse axes); game controllers' left stick into "Horizontal" and the triggers
-// into "Vertical" (right forward, left back), and their buttons into the keys they stand
-// for (d-pad the arrows, A Enter, B Escape, X F, Y R); window events
-// to whoever listens.
+// into "Vertical" (right forward, left back), their right stick into the look axes, and
+// their buttons into the keys they stand for (PadButtons); window events to whoever
+// listens. The right mouse button held lets the mouse turn the cameras
+// (Input::mouse_look_held).
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <optional>
 
 #include "engine/input/input.hpp"
+#include "engine/input/pad_buttons.hpp"
 
 union SDL_Event;
 
@@ -42,6 +45,9 @@ class SdlInput : public InputBackend {
   std::map<long long, int> fingers_;  // SDL finger id -> our finger number
   std::map<int, void*> controllers_;  // joystick instance id -> SDL_GameController*
   Vec2 triggers_{0, 0};               // right, left: 0..1
+  Vec2 right_stick_{0, 0};            // -1..1, +y up
+  PadButtons pad_;
+  std::uint64_t last_poll_ms_ = 0;
 };
 
 }  // namespace motor

@@ -1,6 +1,7 @@
 #pragma once
 // Shows or hides one object from a button: a menu's buttons bind `show` and `hide`
-// beside their own calls when a panel brings its own scenery with it.
+// beside their own calls when a panel brings its own scenery with it, and a HUD's
+// fold button binds `toggle` to fold its group of buttons away and back.
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
@@ -19,8 +20,11 @@ class ActiveSwitch : public Component {
   void hide() {
     if (target) target->set_active(false);
   }
+  void toggle() {
+    if (target) target->set_active(!target->active_self());
+  }
 
-  BOOST_DESCRIBE_CLASS(ActiveSwitch, (), (target, show, hide), (), ())
+  BOOST_DESCRIBE_CLASS(ActiveSwitch, (), (target, show, hide, toggle), (), ())
 };
 
 }  // namespace motor

@@ -7,6 +7,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/panel.hpp"
+#include "engine/ui/touch_controls.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace motor {
@@ -19,6 +20,7 @@ void register_ui_components(Catalog& catalog) {
   catalog.add<Image>();
   catalog.add<Button>();
   catalog.add<ActiveSwitch>();
+  catalog.add<TouchControlsVisibility>();
 }
 
 }  // namespace motor

@@ -49,8 +49,14 @@ void Cameras::GerenciarCameras() {
   const float kdt = k * dt;
 
   const motor::Input* input = world().service<motor::Input>();
-  const float h = input ? input->axis(motor::Axis::MouseX) : 0.0f;
-  const float v = input ? input->axis(motor::Axis::MouseY) : 0.0f;
+  float h = input ? input->axis(motor::Axis::MouseX) : 0.0f;
+  float v = input ? input->axis(motor::Axis::MouseY) : 0.0f;
+  // The mouse looks only while its right button is held: on its way to a button the
+  // pointer must not swing the view. Fingers and the right stick always look.
+  if (input && !input->mouse_look_held()) {
+    h -= input->mouse_motion().x;
+    v -= input->mouse_motion().y;
+  }
   const float w = input ? input->axis(motor::Axis::MouseScrollWheel) : 0.0f;
 
   motor::SceneObject& camera = entrada._camera->object();

@@ -56,6 +56,7 @@ class FreioDePorta : public motor::Component {
   void aplicar(int porta, MovingPart* parte, const std::string& botao, bool bloquear);
   bool bloqueadas_[2] = {false, false};
   bool abertas_[2] = {false, false};  // each door's state at the last frame
+  bool botao_por_liberar_[2] = {false, false};  // unblocked while its button was folded away
 };
 
 void register_rules(motor::Catalog& catalog);

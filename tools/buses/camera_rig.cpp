@@ -172,12 +172,35 @@ SceneJson RigWriter::write(const std::string& root_id) const {
                      component<busao::Minimapcamera>(catalog_).ref(&busao::Minimapcamera::player, root_id)}});
   // The on-screen camera button, under the minimap: the next camera, as key C.
   const std::string rig_id = "cameras";
+  // Drawn like the driving HUD's buttons: the camera's icon from the HUD's atlas on a
+  // dark rounded face, the name beside it.
+  const tools::SceneJson icons = {{"asset", "textures/hud/icones.png"}};
+  constexpr int kCameraIcon = 9, kRoundedFace = 23;
+  SceneObjectJson icon{.id = "botao_camera_icone",
+                       .name = "BotaoCameraIcone",
+                       .components = {component<motor::UiRect>(catalog_)
+                                          .set(&motor::UiRect::anchor_min, {0, 0.5f})
+                                          .set(&motor::UiRect::anchor_max, {0, 0.5f})
+                                          .set(&motor::UiRect::pivot, {0, 0.5f})
+                                          .set(&motor::UiRect::offset, {8, 0})
+                                          .set(&motor::UiRect::size, {44, 44}),
+                                      component<motor::Image>(catalog_)
+                                          .set(&motor::Image::color, {0.92f, 0.94f, 0.97f, 0.95f})
+                                          .set_json(&motor::Image::texture, icons)
+                                          .set(&motor::Image::atlas_columns, 8)
+                                          .set(&motor::Image::atlas_rows, 4)
+                                          .set(&motor::Image::atlas_cell, kCameraIcon)}};
   SceneObjectJson label{.id = "botao_camera_texto",
                         .name = "BotaoCameraTexto",
-                        .components = {component<motor::Label>(catalog_)
+                        .components = {component<motor::UiRect>(catalog_)
+                                           .set(&motor::UiRect::anchor_min, {0, 0})
+                                           .set(&motor::UiRect::anchor_max, {1, 1})
+                                           .set(&motor::UiRect::offset, {24, 0})
+                                           .set(&motor::UiRect::size, {-48, 0}),
+                                       component<motor::Label>(catalog_)
                                            .set(&motor::Label::text, "Câmera")
-                                           .set(&motor::Label::font_size, 28)
-                                           .set(&motor::Label::color, {0.1f, 0.1f, 0.1f, 1})}};
+                                           .set(&motor::Label::font_size, 24)
+                                           .set(&motor::Label::color, {0.95f, 0.95f, 0.97f, 1})}};
   SceneObjectJson button{
       .id = "botao_camera",
       .name = "BotaoCamera",
@@ -187,10 +210,15 @@ SceneJson RigWriter::write(const std::string& root_id) const {
                          .set(&motor::UiRect::pivot, {1, 0})
                          .set(&motor::UiRect::offset, {-28, 250})
                          .set(&motor::UiRect::size, {150, 60}),
-                     component<motor::Image>(catalog_).set(&motor::Image::color, {0.9f, 0.9f, 0.9f, 0.85f}),
+                     component<motor::Image>(catalog_)
+                         .set(&motor::Image::color, {0.08f, 0.09f, 0.12f, 0.72f})
+                         .set_json(&motor::Image::texture, icons)
+                         .set(&motor::Image::atlas_columns, 8)
+                         .set(&motor::Image::atlas_rows, 4)
+                         .set(&motor::Image::atlas_cell, kRoundedFace),
                      component<motor::Button>(catalog_).bind(&motor::Button::on_click, rig_id,
                                                              &busao::Cameras::TeclaTrocarDeCamera)},
-      .children = {label}};
+      .children = {icon, label}};
   children.push_back(SceneObjectJson{.id = "hud_cameras",
                                      .name = "HudCameras",
                                      .components = {component<motor::Canvas>(catalog_)

@@ -172,8 +172,10 @@ void CanvasPainter::paint(Renderer& renderer, World& world) {
         const UiBox part = img->filled_part(e.screen);
         Color c = tinted(img->color, tint);
         c.a *= alpha;
-        if (part.size.x > 0 && part.size.y > 0)
-          quad(part.min, part.max(), {0, 0}, {img->filled_u(), 1}, c, t ? backend_.texture_name(t) : white);
+        if (part.size.x > 0 && part.size.y > 0) {
+          const UiBox uv = img->texture_part();
+          quad(part.min, part.max(), uv.min, uv.max(), c, t ? backend_.texture_name(t) : white);
+        }
         face = true;
       }
       if (button && button->is_live() && !face) {

@@ -68,6 +68,39 @@ TEST(ImageFill, ShowsTheLeftPartOfItsRect) {
   }
 }
 
+TEST(ImageAtlas, DrawsItsCellAndFillsWithinIt) {
+  struct Case {
+    const char* what;
+    int columns, rows, cell;
+    bool filled;
+    float amount;
+    UiBox uv;
+  };
+  const Case cases[] = {
+      {"no atlas: the whole texture", 1, 1, 0, false, 1, {{0, 0}, {1, 1}}},
+      {"first cell of 8 x 4", 8, 4, 0, false, 1, {{0, 0}, {0.125f, 0.25f}}},
+      {"cells count row by row", 8, 4, 9, false, 1, {{0.125f, 0.25f}, {0.125f, 0.25f}}},
+      {"the last cell", 8, 4, 31, false, 1, {{0.875f, 0.75f}, {0.125f, 0.25f}}},
+      {"a fill takes the cell's left part", 4, 2, 5, true, 0.5f, {{0.25f, 0.5f}, {0.125f, 0.5f}}},
+      {"a cell past the grid draws the whole texture", 8, 4, 32, false, 1, {{0, 0}, {1, 1}}},
+      {"a negative cell too", 8, 4, -1, false, 1, {{0, 0}, {1, 1}}},
+      {"so does an empty grid", 0, 4, 0, false, 1, {{0, 0}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    motor::Image image;
+    image.atlas_columns = c.columns;
+    image.atlas_rows = c.rows;
+    image.atlas_cell = c.cell;
+    image.filled = c.filled;
+    image.fill_amount = c.amount;
+    const UiBox uv = image.texture_part();
+    EXPECT_NEAR(uv.min.x, c.uv.min.x, 1e-6f) << c.what;
+    EXPECT_NEAR(uv.min.y, c.uv.min.y, 1e-6f) << c.what;
+    EXPECT_NEAR(uv.size.x, c.uv.size.x, 1e-6f) << c.what;
+    EXPECT_NEAR(uv.size.y, c.uv.size.y, 1e-6f) << c.what;
+  }
+}
+
 struct Notes : motor::WorldObserver {
   std::vector<std::string> labels;
   void note(std::string_view kind, const motor::SceneObject* o, std::string_view value) override {

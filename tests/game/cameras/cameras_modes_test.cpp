@@ -66,6 +66,44 @@ TEST_F(ModesTest, FirstPersonTurnsWithinItsLimitsFromItsStartingLocalRotation) {
   }
 }
 
+TEST_F(ModesTest, TheMouseTurnsTheLookAroundAndOrbitCamerasOnlyWithItsRightButtonHeld) {
+  // The pointer on its way to a button must not swing the view; a finger's drag, or the
+  // pad's right stick, on the same axes always turns it.
+  struct Case {
+    const char* what;
+    bool mouse, button_held;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"the mouse alone", true, false, false},
+      {"the mouse with its right button held", true, true, true},
+      {"a finger's drag", false, false, true},
+  };
+  for (const char* mode : {"primeiraPessoa", "orbital"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(mode) + ": " + c.what);
+      engine.world.clear();
+      load({{"olhar", mode, {0.5f, 2, -6}, {0, 0, 0}}});
+      frames(120);
+      const Quat before = cam("olhar").rotation();
+      for (int i = 0; i < 20; ++i)
+        frame_with([&c](motor::Input& in) {
+          in.set_mouse_look_held(c.button_held);
+          if (c.mouse)
+            in.add_mouse_motion({1, 0});
+          else
+            in.add_axis_delta(motor::Axis::MouseX, 1);
+        });
+      frames(60);
+      const float turned = motor::angle_between(cam("olhar").rotation(), before);
+      if (c.turns)
+        EXPECT_GT(turned, 5.0f);
+      else
+        EXPECT_LT(turned, 0.01f);
+    }
+  }
+}
+
 TEST_F(ModesTest, FirstPersonTurnsWithTheVehicle) {
   load({{"olhar", "primeiraPessoa", {0, 2, 1}}});
   frames(1);

@@ -13,11 +13,14 @@
 #include "engine/driving/bus_drive.hpp"
 #include "engine/driving/touch_driving_controls.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/active_switch.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/touch_controls.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/panel.hpp"
 #include "game/rules/freio_de_porta.hpp"
 #include "game/vehicle/bus_spawn_point.hpp"
 #include "tests/game/vehicle/vehicle_fixture.hpp"
@@ -88,9 +91,20 @@ class DrivingHud : public ::testing::Test {
     throw std::runtime_error("the bus has no " + name);
   }
   bool on(motor::SceneObject& o) { return o.active_in_hierarchy(); }
-  /// A click on a HUD button, as a tap or the headless script's "click" gives it.
+  /// A click on a HUD button, as a tap or the headless script's "click" gives it. A
+  /// button in a folded group is reached as the player reaches it: its group's fold
+  /// handle is clicked first.
   void click(const std::string& button) {
-    auto* b = object(button).get_component<motor::Button>();
+    motor::SceneObject& o = object(button);
+    for (motor::SceneObject* up = o.parent(); up; up = up->parent())
+      if (!up->active_self())
+        for (motor::SceneObject* h : engine.world.objects())
+          if (auto* fold = h->get_component<motor::ActiveSwitch>(); fold && fold->target.get() == up) {
+            ASSERT_TRUE(h->get_component<motor::Button>()->click()) << h->name();
+            ASSERT_TRUE(up->active_self()) << h->name() << " unfolds " << up->name();
+            frames(1);  // a finger needs a moment between the handle and the button
+          }
+    auto* b = o.get_component<motor::Button>();
     ASSERT_NE(b, nullptr) << button;
     EXPECT_TRUE(b->click()) << button << " is not live";
   }
@@ -132,14 +146,19 @@ TEST_F(DrivingHud, LightButtonsSwitchTheBusLampsAndTheirDashboardIndicators) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     motor::SceneObject& lamp = part(c.lamp);
+    // The button's lit icon, over its dim one, while the lamp is on.
+    motor::SceneObject& lit = object(std::string(c.button) + "Aceso");
+    ASSERT_TRUE(lit.is_descendant_of(object(c.button)));
     ASSERT_FALSE(on(lamp));
     click(c.button);
     frames(2);  // a switched light shows at the next frame, and the panel follows it
     EXPECT_TRUE(on(lamp));
+    EXPECT_TRUE(on(lit));
     if (c.indicator) EXPECT_TRUE(on(object(c.indicator)));
     click(c.button);
     frames(2);
     EXPECT_FALSE(on(lamp));
+    EXPECT_FALSE(lit.active_self());
     if (c.indicator) EXPECT_FALSE(on(object(c.indicator)));
   }
 }
@@ -253,6 +272,8 @@ TEST_F(DrivingHud, DoorsStayShutAboveWalkingPaceAndAnOpenDoorHoldsTheBus) {
     return false;
   };
 
+  click("DobraPortas");  // the door buttons in sight
+  ASSERT_TRUE(on(object("BotaoPortaD")));
   engine.input.set_axis("Vertical", 1);
   ASSERT_TRUE(run_until([&] { return drive->speed_kmh() > 12; }, 60 * 30));
   for (const Door& d : doors) {
@@ -265,7 +286,10 @@ TEST_F(DrivingHud, DoorsStayShutAboveWalkingPaceAndAnOpenDoorHoldsTheBus) {
     EXPECT_TRUE(rules->bloqueada(&d == &doors[0] ? 0 : 1));
   }
 
-  // Stopped, the front door opens; the accelerator then does nothing.
+  // Folded away while the doors are blocked, the buttons still come back usable once
+  // the bus has slowed down. Stopped, the front door opens; the accelerator then does nothing.
+  click("DobraPortas");
+  ASSERT_FALSE(on(object("BotaoPortaD")));
   engine.input.set_axis("Vertical", -1);
   ASSERT_TRUE(run_until([&] { return std::abs(drive->speed_kmh()) < 0.5f; }, 60 * 20));
   engine.input.set_axis("Vertical", 0);
@@ -341,6 +365,7 @@ TEST_F(DrivingHud, HoldingTheAcceleratorPedalRaisesTheShownSpeed) {
   frames(2);
   if (drive->parking_brake) click("BotaoFreioDeMao");
   EXPECT_EQ(label("Velocidade"), "0");
+  EXPECT_FLOAT_EQ(object("VelocimetroPonteiro").get_component<motor::UiRect>()->rotation, -135.0f);
 
   fingers.touch(PointerEvent::Kind::Down, on_screen("Acelerador").center());
   frames(1);
@@ -351,7 +376,10 @@ TEST_F(DrivingHud, HoldingTheAcceleratorPedalRaisesTheShownSpeed) {
   EXPECT_GT(shown, 0);
   EXPECT_NEAR(shown, drive->speed_kmh(), 1.0f);
   EXPECT_GT(std::stoi(label("Rotacao")), 0);
-  EXPECT_GT(object("BarraVelocidade").get_component<motor::Image>()->fill_amount, 0.0f);
+  // The needles turn clockwise from their rest at -135° with the speed and the rpm.
+  const float speed_needle = object("VelocimetroPonteiro").get_component<motor::UiRect>()->rotation;
+  EXPECT_NEAR(speed_needle, -135.0f + 270.0f * drive->speed_kmh() / 120.0f, 3.0f);
+  EXPECT_GT(object("ContaGirosPonteiro").get_component<motor::UiRect>()->rotation, -135.0f);
 
   fingers.touch(PointerEvent::Kind::Up, on_screen("Acelerador").center());
   frames(1);
@@ -386,47 +414,94 @@ bool overlap(const UiBox& a, const UiBox& b) {
   return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
 }
 
-TEST_F(DrivingHud, CoversNoneOfTheOtherHudsOnALaptopOrAPhoneScreen) {
+TEST_F(DrivingHud, CoversNoneOfTheOtherHudsOnALaptopOrAPhoneScreenWhateverIsUnfolded) {
   load_track();
   ASSERT_NE(bus(), nullptr);
   // The other HUDs' parts, the stop button included though it hides between stops.
   const std::vector<std::string> others = {"PlacaContador", "BotaoParada", "Feedback", "BotaoCamera"};
-  for (const motor::Vec2 screen : {motor::Vec2{1280, 720}, motor::Vec2{2400, 1080}, motor::Vec2{1920, 1080}}) {
-    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
-    // Ours: every element, and the things a finger lands on (and the dashboard), which
-    // must not cover each other either.
-    std::vector<std::pair<std::string, UiBox>> ours, controls, theirs;
-    for (const motor::CanvasLayout& canvas : motor::layout_canvases(engine.world, screen, true)) {
-      const bool driving = canvas.canvas->object().name() == "HudConducao";
-      for (const motor::LaidOutElement& e : canvas.elements) {
-        const std::string& name = e.object->name();
-        if (driving && e.depth > 0) {
-          ours.push_back({name, e.screen});
-          if (e.object->get_component<motor::Button>() || name == "VolanteNaTela" || name == "Acelerador" ||
-              name == "PedalFreio" || name == "Painel")
-            controls.push_back({name, e.screen});
+  const std::vector<std::string> folds = {"", "DobraLuzes", "DobraPortas", "DobraInterior"};
+  for (const motor::Vec2 screen :
+       {motor::Vec2{1280, 720}, motor::Vec2{2340, 1080}, motor::Vec2{2400, 1080}, motor::Vec2{1920, 1080}}) {
+    for (const std::string& fold : folds) {
+      SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)) + " unfolded: " + fold);
+      if (!fold.empty()) click(fold);
+      // Ours: every element, hidden ones too, against the other HUDs; the things a finger
+      // lands on (and the dashboard) that show together must not cover each other either.
+      std::vector<std::pair<std::string, UiBox>> ours, controls, theirs;
+      for (const motor::CanvasLayout& canvas : motor::layout_canvases(engine.world, screen, true)) {
+        const bool driving = canvas.canvas->object().name() == "HudConducao";
+        for (const motor::LaidOutElement& e : canvas.elements) {
+          const std::string& name = e.object->name();
+          const motor::SceneObject& o = *e.object;
+          const bool draws = o.get_component<motor::Image>() || o.get_component<motor::Panel>() ||
+                             o.get_component<motor::Label>() || o.get_component<motor::Button>();
+          if (driving && e.depth > 0) {
+            if (draws) ours.push_back({name, e.screen});  // a group's bare frame covers nothing
+            if (e.shown && (e.object->get_component<motor::Button>() || name == "VolanteNaTela" ||
+                            name == "Acelerador" || name == "PedalFreio" || name == "Painel"))
+              controls.push_back({name, e.screen});
+          }
+          if (!driving && std::find(others.begin(), others.end(), name) != others.end())
+            theirs.push_back({name, e.screen});
         }
-        if (!driving && std::find(others.begin(), others.end(), name) != others.end()) theirs.push_back({name, e.screen});
       }
+      ASSERT_EQ(theirs.size(), others.size());
+      const motor::Vec4 map = part("CameraMinimapa").get_component<motor::Camera>()->pixel_viewport(screen);
+      theirs.push_back({"CameraMinimapa", UiBox{{map.x, map.y}, {map.z, map.w}}});
+      for (const char* needed : {"VolanteNaTela", "Acelerador", "PedalFreio", "Painel", "BotaoR", "DobraLuzes"})
+        ASSERT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const auto& c) { return c.first == needed; }))
+            << needed;
+      for (const auto& [name, box] : ours) {
+        EXPECT_GE(box.min.x, 0) << name;
+        EXPECT_GE(box.min.y, 0) << name;
+        EXPECT_LE(box.max().x, screen.x) << name;
+        EXPECT_LE(box.max().y, screen.y) << name;
+        for (const auto& [other, other_box] : theirs)
+          EXPECT_FALSE(overlap(box, other_box)) << name << " covers " << other;
+      }
+      for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+          EXPECT_FALSE(overlap(controls[i].second, controls[j].second))
+              << controls[i].first << " covers " << controls[j].first;
+      if (!fold.empty()) click(fold);  // folded again
     }
-    ASSERT_EQ(theirs.size(), others.size());
-    const motor::Vec4 map = part("CameraMinimapa").get_component<motor::Camera>()->pixel_viewport(screen);
-    theirs.push_back({"CameraMinimapa", UiBox{{map.x, map.y}, {map.z, map.w}}});
-    for (const char* needed : {"VolanteNaTela", "Acelerador", "PedalFreio", "Painel", "BotaoFarol", "BotaoR"})
-      ASSERT_TRUE(std::any_of(controls.begin(), controls.end(), [&](const auto& c) { return c.first == needed; }))
-          << needed;
-    for (const auto& [name, box] : ours) {
-      EXPECT_GE(box.min.x, 0) << name;
-      EXPECT_GE(box.min.y, 0) << name;
-      EXPECT_LE(box.max().x, screen.x) << name;
-      EXPECT_LE(box.max().y, screen.y) << name;
-      for (const auto& [other, other_box] : theirs) EXPECT_FALSE(overlap(box, other_box)) << name << " covers " << other;
-    }
-    for (std::size_t i = 0; i < controls.size(); ++i)
-      for (std::size_t j = i + 1; j < controls.size(); ++j)
-        EXPECT_FALSE(overlap(controls[i].second, controls[j].second))
-            << controls[i].first << " covers " << controls[j].first;
   }
+}
+
+TEST_F(DrivingHud, FoldHandlesOpenOneGroupAtATime) {
+  load_track_for_driving();
+  frames(1);
+  const std::pair<const char*, const char*> groups[] = {
+      {"DobraLuzes", "BotoesLuzes"}, {"DobraPortas", "BotoesPortas"}, {"DobraInterior", "BotoesInterior"}};
+  for (const auto& [handle, group] : groups) EXPECT_FALSE(on(object(group))) << group << " starts folded";
+  for (const auto& [handle, group] : groups) {
+    SCOPED_TRACE(handle);
+    click(handle);
+    for (const auto& [other_handle, other] : groups) EXPECT_EQ(on(object(other)), other == group) << other;
+  }
+  click("DobraInterior");
+  for (const auto& [handle, group] : groups) EXPECT_FALSE(on(object(group))) << group << " folded again";
+}
+
+TEST_F(DrivingHud, TheKeyboardPlayerHidesTheTouchControlsAndKeepsTheDashboard) {
+  load_track_for_driving();
+  KeyFeed keys;
+  engine.input.set_backend(&keys);
+  frames(1);
+  ASSERT_TRUE(on(object("VolanteNaTela")));
+  keys.press(motor::TouchControlsSetting::kToggleKey);
+  frames(1);
+  keys.release(motor::TouchControlsSetting::kToggleKey);
+  frames(1);
+  for (const char* control : {"VolanteNaTela", "Acelerador", "PedalFreio", "DobraLuzes", "BotaoBuzina", "BotaoD"})
+    EXPECT_FALSE(on(object(control))) << control;
+  for (const char* kept : {"Painel", "Velocidade", "Marcha", "PlacaContador"}) EXPECT_TRUE(on(object(kept))) << kept;
+  keys.press(motor::TouchControlsSetting::kToggleKey);
+  frames(1);
+  keys.release(motor::TouchControlsSetting::kToggleKey);
+  frames(1);
+  EXPECT_TRUE(on(object("VolanteNaTela")));
+  engine.input.set_backend(nullptr);
 }
 
 }  // namespace
