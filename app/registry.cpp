@@ -5,6 +5,7 @@
 #include "game/choice/selection.hpp"
 #include "game/frontend/frontend.hpp"
 #include "game/passenger_service/passenger_service.hpp"
+#include "game/route/route.hpp"
 #include "game/rules/freio_de_porta.hpp"
 #include "game/vehicle/vehicle.hpp"
 #include "game/world/ferry.hpp"
@@ -26,6 +27,7 @@ void register_game_components(motor::Catalog& catalog) {
   register_scene_utils(catalog);
   register_monetization(catalog);
   register_rules(catalog);
+  register_route(catalog);
 }
 
 Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {
