@@ -24,7 +24,9 @@ std::vector<BodyContact> PhysicsWorld::contacts_of(const RigidBody& body) const 
     if (!proxy || (proxy->solo && proxy->solo->trigger)) continue;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() > 0 || pt.getAppliedImpulse() <= 0) continue;
+      // A point found a little ahead of a touch counts too when the solver pushed on
+      // it: that is how a fast hit is stopped before the bodies meet.
+      if (pt.getAppliedImpulse() <= 0) continue;
       BodyContact c;
       c.other = impl_->collider_of(theirs, first ? pt.m_index1 : pt.m_index0);
       // Bullet's normal points from body 1 toward body 0.

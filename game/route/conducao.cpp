@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
@@ -13,6 +14,11 @@
 #include "game/route/linha.hpp"
 
 namespace busao {
+
+namespace {
+constexpr double kDuracaoDaBatida = 0.25;  // s over which a knock's impulses add up
+constexpr double kFimDaBatida = 0.1;       // s free of contacts that end a knock sooner
+}  // namespace
 
 Linha* Conducao::linha() const { return object().get_component<Linha>(); }
 
@@ -25,21 +31,46 @@ void Conducao::each_physics_step() {
   const float dt = static_cast<float>(world().time().frame_time);
   if (dt <= 0) return;
 
-  // Knocks, from the contacts of the step before this one.
+  // Knocks, from the contacts of the step before this one. A knock lasts a few steps
+  // (the solver stops the bodies over more than one): its impulses are added up over
+  // its first moment and it is scored then. Contact that goes on after that (the bus
+  // pushing on a wall, a scrape) is the same knock until the bus has been free for
+  // `intervalo_colisao_s`.
   if (auto* fisica = world().service<motor::PhysicsWorld>()) {
     float impulso = 0;
     for (const motor::BodyContact& c : fisica->contacts_of(*corpo))
       if (!c.other || !c.other->object().compare_tag("Passenger")) impulso += c.impulse;
-    const float kmh = impulso / std::max(1.0f, corpo->mass) * 3.6f;
-    if (kmh >= colisao_minima_kmh && agora - ultima_colisao_ > intervalo_colisao_s) {
-      ultima_kmh_ = kmh;
-      char texto[64];
-      std::snprintf(texto, sizeof texto, "colisão a %.0f km/h", static_cast<double>(kmh));
-      l->anotar(texto, l->placar().colisao(kmh));
-      forca_do_tremor_ = std::min(tremor_maximo_m, kmh * tremor_m_por_kmh);
-      tremor_desde_ = agora;
+    if (batida_desde_ >= 0 && agora - ultimo_contato_ > intervalo_colisao_s) batida_desde_ = -1;
+    if (impulso > 0) {
+      if (batida_desde_ < 0) {
+        batida_desde_ = agora;
+        impulso_da_batida_ = 0;
+        batida_contada_ = false;
+      }
+      if (agora - batida_desde_ <= kDuracaoDaBatida) impulso_da_batida_ += impulso;
+      ultimo_contato_ = agora;
     }
-    if (kmh >= colisao_minima_kmh) ultima_colisao_ = agora;
+    const float kmh = impulso_da_batida_ / std::max(1.0f, corpo->mass) * 3.6f;
+    if (batida_desde_ >= 0 && !batida_contada_ && kmh >= colisao_minima_kmh) {
+      // The shake starts with the knock and grows with it.
+      const float forca = std::min(tremor_maximo_m, kmh * tremor_m_por_kmh);
+      if (agora - tremor_desde_ >= tremor_s) {
+        tremor_desde_ = agora;
+        forca_do_tremor_ = forca;
+      } else {
+        forca_do_tremor_ = std::max(forca_do_tremor_, forca);
+      }
+    }
+    const bool acabou = agora - batida_desde_ > kDuracaoDaBatida || agora - ultimo_contato_ > kFimDaBatida;
+    if (batida_desde_ >= 0 && !batida_contada_ && acabou) {
+      batida_contada_ = true;
+      if (kmh >= colisao_minima_kmh) {
+        ultima_kmh_ = kmh;
+        char texto[64];
+        std::snprintf(texto, sizeof texto, "colisão a %.0f km/h", static_cast<double>(kmh));
+        l->anotar(texto, l->placar().colisao(kmh));
+      }
+    }
   }
 
   // What a standing passenger feels.
@@ -60,7 +91,7 @@ void Conducao::each_physics_step() {
   const float k = std::clamp(dt / std::max(dt, suavizacao_s), 0.0f, 1.0f);
   sentida_ += (agora_sentida - sentida_) * k;
   // A knock's jolt is the knock's: the smoothing lets it die away before it counts.
-  if (agora - ultima_colisao_ < suavizacao_s * 4) {
+  if (agora - ultimo_contato_ < suavizacao_s * 4) {
     acima_[0] = acima_[1] = true;
     return;
   }
@@ -68,11 +99,7 @@ void Conducao::each_physics_step() {
   const char* o_que[2] = {sentida_.y < 0 ? "freada brusca" : "arrancada brusca", "curva brusca"};
   for (int i = 0; i < 2; ++i) {
     if (excesso[i] > 0) {
-      if (!acima_[i]) {
-        char texto[64];
-        std::snprintf(texto, sizeof texto, "%s (%.1f m/s²)", o_que[i], static_cast<double>(excesso[i] + (i ? limite_lateral : limite_longitudinal)));
-        l->anotar(texto, l->placar().direcao_brusca());
-      }
+      if (!acima_[i]) l->anotar(o_que[i], l->placar().direcao_brusca());
       acima_[i] = true;
       if (l->passageiros_a_bordo() > 0) l->placar().desconforto(excesso[i], dt);
     } else if (excesso[i] < -0.25f) {

@@ -6,9 +6,10 @@
 //   volumes and the walking passengers' are none). The speed a knock took or gave,
 //   the contacts' impulse over the bus's mass, is its strength: from
 //   `colisao_minima_kmh` on it dents the score by strength and shakes the shown
-//   camera for a moment, harder the harder the hit. Contacts within
-//   `intervalo_colisao_s` of the last knock are the same knock (a scrape along a
-//   wall is one). The bus's own drive plays the knock's sound.
+//   camera for a moment, harder the harder the hit. A knock's impulses are added up
+//   over its first quarter of a second, when it is scored; contact that goes on, or
+//   comes again within `intervalo_colisao_s` (a scrape along a wall, the bus pushing
+//   on it), is the same knock. The bus's own drive plays the knock's sound.
 // - Comfort: the bus's horizontal acceleration, smoothed over `suavizacao_s` (what a
 //   standing passenger feels, not the jolts of single steps), split into along the
 //   bus (braking, starting) and across it (cornering). Above `limite_longitudinal`
@@ -65,7 +66,10 @@ class Conducao : public motor::Component {
   bool tem_anterior_ = false;
   motor::Vec2 sentida_{0, 0};
   bool acima_[2] = {false, false};  // longitudinal, lateral over their limits
-  double ultima_colisao_ = -1e9;    // game time of the last knock
+  double ultimo_contato_ = -1e9;    // game time of the last contact that pushed
+  double batida_desde_ = -1;        // game time the knock going on began; -1: none
+  float impulso_da_batida_ = 0;     // N·s of its first moment
+  bool batida_contada_ = false;     // scored already
   float ultima_kmh_ = 0;
   float forca_do_tremor_ = 0;       // m, at the knock
   double tremor_desde_ = -1e9;

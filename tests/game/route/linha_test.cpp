@@ -3,6 +3,7 @@
 // tests board and alight through it as the stops would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,8 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/label.hpp"
 #include "game/passenger_service/game_controller.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "game/route/conducao.hpp"
 #include "game/route/linha.hpp"
 #include "game/vehicle/abrir_porta_m.hpp"
 #include "tests/support/temp_assets.hpp"
@@ -40,7 +43,8 @@ class LinhaTest : public ::testing::Test {
       { "id": "linha", "name": "Linha", "components": [
           { "type": "Linha", "paradas": [ { "ref": "p0" }, { "ref": "p1" }, { "ref": "p2" } ],
             "nomes": [ "Alfa", "Beta", "Gama" ], "distancias_m": [ 100, 200, 300 ],
-            "velocidade_media_kmh": 36, "tempo_de_parada_s": 10 } ],
+            "velocidade_media_kmh": 36, "tempo_de_parada_s": 10 },
+          { "type": "Conducao" } ],
         "children": [
           { "id": "proxima", "name": "ProximaParada", "components": [ { "type": "Label" } ] },
           { "id": "ganhos", "name": "Ganhos", "components": [ { "type": "Label" } ] },
@@ -48,13 +52,20 @@ class LinhaTest : public ::testing::Test {
             { "id": "r_pont", "name": "ResultadoPontualidade", "components": [ { "type": "Label" } ] },
             { "id": "r_ganhos", "name": "ResultadoGanhos", "components": [ { "type": "Label" } ] },
             { "id": "r_recorde", "name": "ResultadoRecorde", "components": [ { "type": "Label" } ] } ] } ] },
+      { "id": "camera", "name": "Camera", "position": [0, 3, -10], "components": [ { "type": "Camera", "is_main": true } ] },
       { "id": "bus", "name": "Onibus", "tag": "Player", "components": [
           { "type": "RigidBody", "mass": 1000, "use_gravity": false },
+          { "type": "BoxCollider", "size": [2, 2, 4] },
           { "type": "Animator", "parameters": [ { "name": "AbrirPortaM" } ] },
           { "type": "AbrirPortaM", "_animator": { "ref": "bus", "component": "Animator" } } ] } ] })");
     engine.scenes.load_now("linha");
+    // The line's tests start and stop the bus at once; the driving tests switch the
+    // watch on the driving back on.
+    conducao().set_enabled(false);
     frames(1);
   }
+
+  Conducao& conducao() { return *engine.world.find("Linha")->get_component<Conducao>(); }
 
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine.world.run_frame(kFrame);
@@ -183,6 +194,71 @@ TEST_F(LinhaTest, ADamagedBestResultsFileIsNamedOnceAndKept) {
   s << in.rdbuf();
   EXPECT_EQ(s.str(), "{ not json");
   EXPECT_EQ(texto("ResultadoRecorde"), "");
+}
+
+TEST_F(LinhaTest, HarshBrakingCostsOncePerMomentAndTheComfortOfThoseOnBoard) {
+  conducao().set_enabled(true);
+  auto* body = bus().get_component<motor::RigidBody>();
+  // Up to speed gently (1 m/s²), then a stop at `m_s2`.
+  auto frear = [&](float de_kmh, float m_s2) {
+    float v = 0;
+    while (v < de_kmh / 3.6f) {
+      v += 1.0f * static_cast<float>(kFrame);
+      body->set_velocity({0, 0, v});
+      frames(1);
+    }
+    frames(30);
+    while (v > 0) {
+      v = std::max(0.0f, v - m_s2 * static_cast<float>(kFrame));
+      body->set_velocity({0, 0, v});
+      frames(1);
+    }
+    frames(30);
+  };
+  frear(40, 1.5f);
+  EXPECT_EQ(linha().placar().direcao_brusca_vezes(), 0) << "1.5 m/s² is a normal stop";
+  frear(40, 3.0f);
+  EXPECT_EQ(linha().placar().direcao_brusca_vezes(), 1) << "one hard stop is one penalty";
+  EXPECT_FLOAT_EQ(linha().placar().conforto(), 100) << "nobody on board felt it";
+  for (int i = 0; i < 5; ++i) servico().IncreasePassengerOnBoard();
+  frames(1);
+  frear(40, 3.0f);
+  EXPECT_EQ(linha().placar().direcao_brusca_vezes(), 2);
+  // About 3.3 s at 1 m/s² over the limit, less the smoothing: some 10 to 13 points.
+  EXPECT_LT(linha().placar().conforto(), 92);
+  EXPECT_GT(linha().placar().conforto(), 85);
+  EXPECT_TRUE(tem("freada brusca: -R$ 1,00"));
+}
+
+TEST_F(LinhaTest, AKnockIsScoredByItsStrengthOnceAndShakesTheCamera) {
+  conducao().set_enabled(true);
+  auto& muro = engine.world.create_object("Muro");
+  muro.node().set_position({0, 0, 80});
+  auto& c = muro.add_component<motor::BoxCollider>();
+  c.size = {10, 4, 1};
+  c.refresh();
+  motor::SceneObject& cam = *engine.world.find("Camera");
+  const motor::Vec3 repouso = cam.node().local_position();
+  auto* body = bus().get_component<motor::RigidBody>();
+  for (float v = 0; v < 10; v += 1.0f * static_cast<float>(kFrame)) {
+    body->set_velocity({0, 0, v});
+    frames(1);
+  }
+  bool tremeu = false;
+  for (int i = 0; i < 250; ++i) {
+    // The driver keeps pushing on the wall (1.5 m/s² worth): still one knock.
+    body->add_force({0, 0, 1500});
+    frames(1);
+    tremeu = tremeu || cam.node().local_position() != repouso;
+  }
+  ASSERT_EQ(linha().placar().colisoes(), 1);
+  // 1000 kg at 36 km/h stopped by the wall (and not bounced much).
+  EXPECT_GT(conducao().ultima_colisao_kmh(), 30);
+  EXPECT_LT(conducao().ultima_colisao_kmh(), 75);
+  EXPECT_LT(linha().placar().ganhos_centavos(), -500 - 30 * 50);
+  EXPECT_TRUE(tremeu);
+  EXPECT_EQ(cam.node().local_position(), repouso) << "the shake leaves the camera where it was";
+  EXPECT_EQ(linha().placar().direcao_brusca_vezes(), 0) << "the knock's jolt is the knock's";
 }
 
 }  // namespace
