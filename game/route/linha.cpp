@@ -253,6 +253,7 @@ void Linha::terminar() {
                      " colisões, ganhos " + reais(r.ganhos_centavos) + (recorde.empty() ? "" : ". " + recorde));
 
   if (motor::SceneObject* painel = descendente(object(), "ResultadoDaLinha")) painel->set_active(true);
+  if (motor::SceneObject* painel = descendente(object(), "PainelDaLinha")) painel->set_active(false);
   escrever("ResultadoPassageiros", "Passageiros transportados: " + std::to_string(r.passageiros));
   escrever("ResultadoPontualidade", "Pontualidade: " + pontual);
   escrever("ResultadoConforto", std::string("Conforto: ") + conforto);
