@@ -5,6 +5,7 @@
 #include "game/choice/selection.hpp"
 #include "game/frontend/frontend.hpp"
 #include "game/passenger_service/passenger_service.hpp"
+#include "game/route/route.hpp"
 #include "game/rules/freio_de_porta.hpp"
 #include "game/rules/motorista_de_trafego.hpp"
 #include "game/rules/regras_de_parada.hpp"
@@ -30,6 +31,7 @@ void register_game_components(motor::Catalog& catalog) {
   register_rules(catalog);
   register_stop_rules(catalog);
   register_traffic_driver(catalog);
+  register_route(catalog);
 }
 
 Engine::Engine(std::filesystem::path asset_root) : EngineServices(std::move(asset_root)) {

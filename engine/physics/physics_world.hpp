@@ -52,6 +52,14 @@ struct LineHit {
   Collider* collider = nullptr;  // valid until the end of the frame
 };
 
+/// A solid contact of a body in the last physics step.
+struct BodyContact {
+  Collider* other = nullptr;  // the collider touched; valid until the end of the frame
+  Vec3 point{0, 0, 0};        // on the body (world, m)
+  Vec3 normal{0, 1, 0};       // on the other collider, pointing at the body
+  float impulse = 0;          // N·s the solver applied there in that step
+};
+
 enum class TriggerHits { Ignore, Hit };
 
 struct LineTestOptions {
@@ -90,6 +98,11 @@ class PhysicsWorld : public System {
   /// compares it between frames to follow a shift.
   Vec3 total_origin_shift() const { return total_origin_shift_; }
 
+  /// The solid contacts (not trigger volumes) of `body`'s colliders with anything
+  /// else in the last step, the strongest first; empty when the body is not in the
+  /// world. Contacts that pushed nothing (impulse 0, a resting touch that the solver
+  /// did not need) are left out. A body's wheels are rays and make no contacts.
+  std::vector<BodyContact> contacts_of(const RigidBody& body) const;
   /// Colliders that overlap `trigger` now (as last reported), in report order.
   std::vector<Collider*> overlaps(const Collider& trigger) const;
   std::size_t body_count() const;

@@ -1,9 +1,12 @@
-// A whole line on a generated map, run as a player would: the executable drives the bus on
+// A line on a generated map, run as a player would: the executable drives the bus on
 // mapa_0 with assets/scripts/mapa_0_linha.script, boards at Erechim and alights at Passo
-// Fundo, and the trace must tell that story in order.
+// Fundo, and the trace must tell that story in order; with mapa_0_linha_completa.script
+// it serves the whole line and the trace tells the score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +69,66 @@ TEST(MapLine, TheBusBoardsAtErechimAndAlightsAtPassoFundo) {
   EXPECT_GE(most, 1);
   EXPECT_LT(on_board.back(), most);
   if (most >= 2) EXPECT_GE(on_board.back(), 1);
+}
+
+// The whole line, every stop served with the doors: the trace tells the fares, the
+// punctuality and the results, and the results panel's button goes back to the menu.
+TEST(MapLine, TheWholeLineIsServedAndItsResultsAreKept) {
+  TempAssets dir;
+  const auto trace = dir.root() / "t.jsonl";
+  const auto data = dir.root() / "data";
+  const std::string script = std::string(BUSAO_SOURCE_ASSETS) + "/scripts/mapa_0_linha_completa.script";
+  const BusaoRun r = run_busao("--headless --scene mapa_0 --seconds 142 --dt 0.0333333 --data-dir " + data.string() +
+                               " --script " + script + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  std::vector<std::string> served, line, script_errors;
+  std::string end, results_earnings, sign;
+  int fares = 0;
+  bool menu = false;
+  for (const auto& l : read_trace(trace)) {
+    const std::string type = l["type"];
+    if (type == "log") {
+      const std::string text = l["text"];
+      if (text.find("mapa_0_linha_completa") != std::string::npos) script_errors.push_back(text);
+      if (text.rfind("Linha: ", 0) != 0) continue;
+      line.push_back(text);
+      if (text.find(" servida às ") != std::string::npos) served.push_back(text);
+      if (text.find(" entregue") != std::string::npos) ++fares;
+      if (text.rfind("Linha: fim da linha", 0) == 0) end = text;
+    }
+    if (type == "label" && l["object"] == "ResultadoGanhos") results_earnings = l["text"];
+    if (type == "scene" && l["name"] == "start_menu") menu = true;
+  }
+  EXPECT_TRUE(script_errors.empty()) << script_errors.front();
+  std::string all;
+  for (const auto& t : line) all += t + "\n";
+
+  // Every stop, in order, served standing with the door open; the first on time, the
+  // others early (the script puts the bus before each stop long before its time).
+  ASSERT_EQ(served.size(), 4u) << all;
+  const char* stops[] = {"Erechim", "Passo Fundo", "Concórdia", "Caçador"};
+  for (int i = 0; i < 4; ++i) EXPECT_NE(served[static_cast<std::size_t>(i)].find(std::string("parada ") + stops[i]), std::string::npos) << served[static_cast<std::size_t>(i)];
+  EXPECT_NE(served[0].find("no horário): +R$ 2,00"), std::string::npos) << served[0];
+  EXPECT_NE(served[1].find("adiantado"), std::string::npos) << served[1];
+  EXPECT_EQ(all.find("pulada"), std::string::npos) << "no stop skipped:\n" << all;
+  EXPECT_EQ(all.find("brusca"), std::string::npos) << "a light pedal and a gentle brake are no harsh driving:\n" << all;
+  EXPECT_EQ(all.find("colisão"), std::string::npos) << all;
+  EXPECT_GE(fares, 3) << "passengers alight at Passo Fundo, Concórdia and Caçador";
+
+  // The results: one line, the panel, the record kept in the data directory.
+  ASSERT_FALSE(end.empty()) << all;
+  EXPECT_NE(end.find("1 de 4 paradas no horário"), std::string::npos) << end;
+  EXPECT_NE(end.find("conforto 100%"), std::string::npos) << end;
+  EXPECT_NE(end.find("0 colisões"), std::string::npos) << end;
+  EXPECT_NE(end.find("Novo recorde da linha!"), std::string::npos) << end;
+  EXPECT_EQ(results_earnings.rfind("Ganhos: R$ ", 0), 0u) << results_earnings;
+  EXPECT_NE(end.find(results_earnings.substr(8, results_earnings.find(" em ") - 8)), std::string::npos)
+      << "the panel and the log agree: " << results_earnings << " / " << end;
+  std::ifstream in(data / "melhores_resultados.json");
+  const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(record.find("\"mapa_0\""), std::string::npos) << record;
+  EXPECT_TRUE(menu) << "the results panel's button opens the start menu";
 }
 
 }  // namespace

@@ -460,6 +460,19 @@ void write_map_scenes(const Description& d, const RegionLayout& region, OutputFi
     objects.push_back(spawn);
     if (world) add_traffic(region, rev, start_s, objects);
 
+    // The line: the stops in driving order, each with its distance along the road from
+    // the start, for the timetable.
+    {
+      Json nomes = Json::array(), distancias = Json::array();
+      for (const auto& [s, st] : stops) {
+        nomes.push_back(d.towns[static_cast<std::size_t>(st->town)].name);
+        distancias.push_back(std::round(std::fabs(s - start_s)));
+      }
+      objects.push_back(Json{{"id", "linha"},
+                             {"template", "linha"},
+                             {"set", {{"Linha", {{"paradas", stop_refs}, {"nomes", nomes}, {"distancias_m", distancias}}}}}});
+    }
+
     // Ten checkpoints, numbered in the order the bus meets them.
     Json checkpoints = Json::array();
     {
