@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "engine/anim/animator.hpp"
+#include "engine/driving/bus_drive.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/catalog.hpp"
 #include "engine/ui/button.hpp"
+#include "game/rules/preferencias.hpp"
 
 namespace busao {
 
@@ -23,7 +25,15 @@ bool aberta(const MovingPart& parte) {
 
 }  // namespace
 
-void FreioDePorta::before_first_frame() { after_each_frame(); }
+// "Regras realistas" off in the settings frees the doors and the pedals: this side of the
+// rule and the drive's hold are both switched off for the run.
+void FreioDePorta::before_first_frame() {
+  if (!ler_preferencias(world()).regras_realistas) {
+    ligado = false;
+    if (auto* drive = object().get_component_in_children<motor::BusDrive>()) drive->door_brake.enabled = false;
+  }
+  after_each_frame();
+}
 
 // Decided after the frame, for the next one: the doors read their key in each_frame,
 // whatever order the components run in.

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "engine/driving/bus_drive.hpp"
 #include "engine/storage/data_directory.hpp"
 #include "engine/ui/label.hpp"
+#include "game/rules/freio_de_porta.hpp"
 #include "game/rules/opcao_regras_realistas.hpp"
 #include "game/rules/preferencias.hpp"
 #include "tests/game/vehicle/vehicle_fixture.hpp"
@@ -112,6 +114,19 @@ TEST_F(RulesSwitch, AChoiceThatCannotBeKeptIsNotShownAsMade) {
   press_button(component<OpcaoRegrasRealistas>("Menu"), "Alternar");
   EXPECT_EQ(shown(), "Ligadas");
   EXPECT_FALSE(errors.empty()) << "the log says why";
+}
+
+// The door brake is one of the realistic rules: switched off, neither the doors nor the
+// pedals are held by it.
+TEST_F(RulesSwitch, TheDoorBrakeFollowsTheChoiceWhenTheBusStarts) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    ASSERT_TRUE(gravar_preferencias(engine.world, {on}));
+    load(R"([ { "id": "onibus", "name": "Onibus", "components": [ { "type": "BusDrive" }, { "type": "FreioDePorta" } ] } ])");
+    frame();
+    EXPECT_EQ(component<FreioDePorta>("Onibus").ligado, on);
+    EXPECT_EQ(component<motor::BusDrive>("Onibus").door_brake.enabled, on);
+  }
 }
 
 }  // namespace
