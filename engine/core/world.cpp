@@ -23,6 +23,7 @@ void World::join(std::unique_ptr<SceneObject> object, int scene_handle) {
   object->scene_handle_ = object->parent_ ? object->parent_->scene_handle_ : scene_handle;
   object->order_ = next_order_++;
   objects_.push_back(std::move(object));
+  membership_changed();
 }
 
 SceneObject& World::create_object(std::string name, SceneObject* parent) {
@@ -41,6 +42,7 @@ void World::adopt(std::vector<std::unique_ptr<SceneObject>> batch, int scene_han
     order.push_back(o.get());
     join(std::move(o), scene_handle);
   }
+  membership_changed();
   // Parents come before children, so one pass settles the hierarchy flags.
   for (SceneObject* o : order)
     o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
@@ -81,6 +83,7 @@ void World::refresh_live(Component& c) {
 
 void World::make_live(Component& c) {
   c.live_ = true;
+  membership_changed();
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (!c.type_->listed[p]) continue;
     c.slots_[p] = static_cast<std::int32_t>(phase_lists_[p].size());
@@ -95,6 +98,7 @@ void World::make_live(Component& c) {
 
 void World::make_unlive(Component& c) {
   c.live_ = false;
+  membership_changed();
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (c.slots_[p] < 0) continue;
     phase_lists_[p][static_cast<std::size_t>(c.slots_[p])] = nullptr;
@@ -105,10 +109,22 @@ void World::make_unlive(Component& c) {
 }
 
 void World::hierarchy_changed(SceneObject& root, bool now_active) {
+  membership_changed();
+  // Lists kept from call to call, one pair per level of nesting (an on_enabled may
+  // switch other objects), so that culling scenery on and off allocates nothing.
+  if (hierarchy_depth_ == hierarchy_scratch_.size()) hierarchy_scratch_.push_back(std::make_unique<HierarchyScratch>());
+  HierarchyScratch& scratch = *hierarchy_scratch_[hierarchy_depth_++];
+  struct Leave {
+    std::size_t& depth;
+    ~Leave() { --depth; }
+  } leave{hierarchy_depth_};
   // Objects whose state flips, parents first; descendants switched off by their own
   // flag keep their state and hide their subtree.
-  std::vector<Ref<SceneObject>> flips;
-  std::vector<SceneObject*> stack{&root};
+  auto& flips = scratch.flips;
+  auto& stack = scratch.stack;
+  flips.clear();
+  stack.clear();
+  stack.push_back(&root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -131,6 +147,7 @@ void World::hierarchy_changed(SceneObject& root, bool now_active) {
       }
     }
   }
+  flips.clear();  // lets go of the objects' lifetimes; the room stays
 }
 
 std::vector<SceneObject*> World::objects() const {
@@ -217,6 +234,8 @@ void World::destroy_removed() {
       if (SceneObject* o = ref.get(); o && o->in_world_) destroy_tree(*o);
   }
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->in_world_; });
+  membership_changed();
+  ++removal_count_;
 }
 
 void World::clear() {
