@@ -145,7 +145,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component, const Compo
   component->type_ = &type;
   Component& c = *component;
   components_.push_back(std::move(component));
-  if (in_world_) world_.membership_changed();
+  if (in_world_) world_.component_changed(c);
   // Added at run time to an object already in the world: it is created at once.
   if (in_world_ && active_in_hierarchy_) {
     world_.create_components(*this);

@@ -208,9 +208,9 @@ class SceneObject {
   bool in_world_ = false;
   bool removal_pending_ = false;
   int layer_ = 0;
-  Node node_{*this};
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  Node node_{*this};
   int scene_handle_ = 0;
   std::uint64_t order_ = 0;  // creation order, for stable lookups
   Lifetime lifetime_;

@@ -22,8 +22,8 @@ void World::join(std::unique_ptr<SceneObject> object, int scene_handle) {
   object->in_world_ = true;
   object->scene_handle_ = object->parent_ ? object->parent_->scene_handle_ : scene_handle;
   object->order_ = next_order_++;
+  if (!object->components_.empty()) membership_changed();
   objects_.push_back(std::move(object));
-  membership_changed();
 }
 
 SceneObject& World::create_object(std::string name, SceneObject* parent) {
@@ -83,7 +83,7 @@ void World::refresh_live(Component& c) {
 
 void World::make_live(Component& c) {
   c.live_ = true;
-  membership_changed();
+  component_changed(c);
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (!c.type_->listed[p]) continue;
     c.slots_[p] = static_cast<std::int32_t>(phase_lists_[p].size());
@@ -98,7 +98,7 @@ void World::make_live(Component& c) {
 
 void World::make_unlive(Component& c) {
   c.live_ = false;
-  membership_changed();
+  component_changed(c);
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (c.slots_[p] < 0) continue;
     phase_lists_[p][static_cast<std::size_t>(c.slots_[p])] = nullptr;
@@ -109,7 +109,6 @@ void World::make_unlive(Component& c) {
 }
 
 void World::hierarchy_changed(SceneObject& root, bool now_active) {
-  membership_changed();
   // Lists kept from call to call, one pair per level of nesting (an on_enabled may
   // switch other objects), so that culling scenery on and off allocates nothing.
   if (hierarchy_depth_ == hierarchy_scratch_.size()) hierarchy_scratch_.push_back(std::make_unique<HierarchyScratch>());
@@ -131,6 +130,7 @@ void World::hierarchy_changed(SceneObject& root, bool now_active) {
     if (o != &root && !o->active_self_) continue;
     if (o->active_in_hierarchy_ == now_active) continue;
     o->active_in_hierarchy_ = now_active;
+    components_changed(*o);
     flips.emplace_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
@@ -203,6 +203,7 @@ void World::destroy_tree(SceneObject& root) {
     for (SceneObject* c : tree[i]->children_) tree.push_back(c);
   for (SceneObject* o : tree) {
     o->removal_pending_ = true;
+    components_changed(*o);
     for (auto& c : o->components_) {
       if (c->live_) make_unlive(*c);
       routines_->stop_all_of(*c);
@@ -233,8 +234,11 @@ void World::destroy_removed() {
     for (auto& ref : queue)
       if (SceneObject* o = ref.get(); o && o->in_world_) destroy_tree(*o);
   }
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->in_world_; });
-  membership_changed();
+  std::erase_if(objects_, [this](const std::unique_ptr<SceneObject>& o) {
+    if (o->in_world_) return false;
+    components_changed(*o);  // a list built since destroy_tree must not keep them
+    return true;
+  });
   ++removal_count_;
 }
 

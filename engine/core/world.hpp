@@ -121,13 +121,14 @@ class World {
     auto& slot = queries_[typeid(T)];
     if (!slot) slot = std::make_unique<Query<T>>();
     auto& q = static_cast<Query<T>&>(*slot);
-    if (q.version != membership_version_) {
+    if (q.stale || q.version != membership_version_) {
       q.list.clear();
       for (auto& o : objects_)
         if (o->active_in_hierarchy())
           for (auto& c : o->components())
             if (auto* t = dynamic_cast<T*>(c.get())) q.list.push_back(t);
       q.version = membership_version_;
+      q.stale = false;
     }
     return q.list;
   }
@@ -186,12 +187,33 @@ class World {
 
   /// Marks every cached active_components() list stale.
   void membership_changed() { ++membership_version_; }
+  /// Marks stale the lists that hold (or would hold) `c`: a change of one kind of
+  /// component leaves the lists of the other kinds alone.
+  void component_changed(const Component& c) {
+    for (auto& [type, q] : queries_)
+      if (!q->stale && q->accepts(c)) q->stale = true;
+  }
+  void components_changed(const SceneObject& o) {
+    for (auto& c : o.components()) component_changed(*c);
+  }
   struct QueryBase {
     virtual ~QueryBase() = default;
+    virtual bool holds(const Component& c) const = 0;
+    /// Whether `c`'s kind belongs in this list, worked out once per kind.
+    bool accepts(const Component& c) {
+      for (const auto& [type, yes] : kinds)
+        if (type == &c.type()) return yes;
+      const bool yes = holds(c);
+      kinds.emplace_back(&c.type(), yes);
+      return yes;
+    }
     std::uint64_t version = ~std::uint64_t{0};
+    bool stale = true;
+    std::vector<std::pair<const ComponentType*, bool>> kinds;
   };
   template <class T>
   struct Query : QueryBase {
+    bool holds(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
     std::vector<T*> list;
   };
 
