@@ -105,24 +105,42 @@ void Animator::enter(int state) {
 
 void Animator::bind() {
   bound_.clear();
+  bound_tracks_ = nullptr;
+  bound_track_count_ = 0;
   if (current_ < 0) return;
   const auto index = static_cast<std::size_t>(current_);
   const AnimationClip& clip = states[index].clip;
-  if (rotation_keys_.size() != states.size()) rotation_keys_.assign(states.size(), {});
-  auto& rotations = rotation_keys_[index];
-  if (rotations.size() != clip.tracks.size()) {
-    rotations.assign(clip.tracks.size(), {});
-    for (std::size_t i = 0; i < clip.tracks.size(); ++i)
-      if (clip.tracks[i].property == TrackProperty::rotation)
-        for (const Keyframe& k : clip.tracks[i].keys) rotations[i].push_back(from_euler(k.value));
+  if (sampled_.size() != states.size()) sampled_.assign(states.size(), {});
+  auto& sampled = sampled_[index];
+  bool fresh = sampled.size() == clip.tracks.size();
+  for (std::size_t i = 0; fresh && i < clip.tracks.size(); ++i)
+    fresh = sampled[i].times.size() == clip.tracks[i].keys.size() &&
+            sampled[i].rotation == (clip.tracks[i].property == TrackProperty::rotation);
+  if (!fresh) {
+    sampled.assign(clip.tracks.size(), {});
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+      const ClipTrack& track = clip.tracks[i];
+      SampledTrack& out = sampled[i];
+      out.rotation = track.property == TrackProperty::rotation;
+      for (const Keyframe& k : track.keys) {
+        out.times.push_back(k.time);
+        if (out.rotation)
+          out.rotations.push_back(from_euler(k.value));
+        else
+          out.positions.push_back(k.value);
+      }
+    }
   }
   bound_.reserve(clip.tracks.size());
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
     const ClipTrack& track = clip.tracks[i];
     SceneObject* target = resolve(track.path);
     if (!target || track.keys.empty()) continue;
-    bound_.push_back({Ref<SceneObject>(target), i});
+    bound_.push_back({&target->node(), Ref<SceneObject>(target), &sampled[i]});
   }
+  bound_tracks_ = clip.tracks.data();
+  bound_track_count_ = clip.tracks.size();
+  bound_removals_ = world().removal_count();
 }
 
 SceneObject* Animator::resolve(const std::string& path) const {
@@ -165,24 +183,41 @@ void Animator::update(double dt) {
   apply_pose();
 }
 
+namespace {
+
+// Index of the last key at or before `time` and the blend toward the next one. Clips
+// have a handful of keys: a walk from the front beats a binary search.
+std::pair<std::size_t, float> locate(const std::vector<float>& times, float time) {
+  const std::size_t n = times.size();
+  if (n == 1 || time <= times[0]) return {0, 0.0f};
+  if (time >= times[n - 1]) return {n - 1, 0.0f};
+  std::size_t i = 0;
+  while (times[i + 1] <= time) ++i;
+  const float span = times[i + 1] - times[i];
+  return {i, span > 0 ? (time - times[i]) / span : 0.0f};
+}
+
+}  // namespace
+
 void Animator::apply_pose() {
   const AnimState& state = states[static_cast<std::size_t>(current_)];
-  const float t = state.clip.clip_time(state_time_);
   const auto& tracks = state.clip.tracks;
-  static const std::vector<std::vector<Quat>> kNone;
-  const auto& rotations = static_cast<std::size_t>(current_) < rotation_keys_.size()
-                              ? rotation_keys_[static_cast<std::size_t>(current_)]
-                              : kNone;
+  // Tracks edited after the state was entered: bind them again.
+  if (tracks.data() != bound_tracks_ || tracks.size() != bound_track_count_) bind();
+  if (const std::uint64_t removals = world().removal_count(); removals != bound_removals_) {
+    for (BoundTrack& b : bound_)
+      if (!b.target) b.node = nullptr;
+    bound_removals_ = removals;
+  }
+  const float t = state.clip.clip_time(state_time_);
   for (const BoundTrack& b : bound_) {
-    SceneObject* target = b.target.get();
-    if (!target || b.track >= tracks.size() || tracks[b.track].keys.empty()) continue;
-    const ClipTrack& track = tracks[b.track];
-    if (track.property == TrackProperty::position)
-      target->node().set_local_position(track.sample_position(t));
-    else if (b.track < rotations.size())
-      target->node().set_local_rotation(track.sample_rotation(t, rotations[b.track]));
+    if (!b.node) continue;
+    const SampledTrack& k = *b.keys;
+    const auto [i, blend] = locate(k.times, t);
+    if (k.rotation)
+      b.node->set_local_rotation(blend == 0.0f ? k.rotations[i] : spherical_blend(k.rotations[i], k.rotations[i + 1], blend));
     else
-      target->node().set_local_rotation(track.sample_rotation(t));
+      b.node->set_local_position(blend == 0.0f ? k.positions[i] : k.positions[i] + (k.positions[i + 1] - k.positions[i]) * blend);
   }
 }
 

@@ -27,6 +27,7 @@
 // order); a bad one writes one error line and plays nothing. set_bool of an unknown
 // parameter writes one error line per name and otherwise does nothing; get_bool of
 // one answers false.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,21 @@ class Animator : public Component {
   BOOST_DESCRIBE_CLASS(Animator, (), (parameters, states, transitions, default_state), (), ())
 
  private:
-  // A track of the playing clip, bound to its node, with its keys as sampled.
-  struct BoundTrack {
-    Ref<SceneObject> target;
-    std::size_t track = 0;  // index in the clip's tracks (and in rotation_keys_)
+  // A track's keys as the sampler reads them: times in one run, values in another,
+  // rotations already quaternions. Made once per state, on its first entry.
+  struct SampledTrack {
+    bool rotation = false;
+    std::vector<float> times;
+    std::vector<Vec3> positions;
+    std::vector<Quat> rotations;
   };
-
+  // A track of the playing clip, bound to its node. `node` is cleared once the
+  // target is destroyed (checked only in frames after the world destroyed something).
+  struct BoundTrack {
+    Node* node = nullptr;
+    Ref<SceneObject> target;
+    const SampledTrack* keys = nullptr;
+  };
   // A transition with its names turned into indices (from -1: any state).
   struct BoundTransition {
     int from = -1;
@@ -115,8 +125,12 @@ class Animator : public Component {
 
   std::vector<BoundTrack> bound_;
   std::vector<BoundTransition> bound_transitions_;
-  // Rotation keys as quaternions, per state and track; made on the state's first entry.
-  std::vector<std::vector<std::vector<Quat>>> rotation_keys_;
+  // Per state and track; made on the state's first entry.
+  std::vector<std::vector<SampledTrack>> sampled_;
+  // What the bound tracks were made from: a clip edited since is bound again.
+  const ClipTrack* bound_tracks_ = nullptr;
+  std::size_t bound_track_count_ = 0;
+  std::uint64_t bound_removals_ = 0;
   int current_ = -1;
   double state_time_ = 0;
   std::vector<std::string> warned_;  // unknown parameters already logged

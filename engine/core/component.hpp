@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component_type.hpp"
+#include "engine/core/pool.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
 
@@ -22,6 +23,9 @@ class Component {
 
   Component() = default;
   virtual ~Component();
+  // Components of a kind made one after another lie side by side (pool.hpp).
+  static void* operator new(std::size_t size) { return pool_allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool_free(block, size); }
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 

@@ -13,12 +13,36 @@ Node* Node::parent() const {
 
 Vec3 Node::position() const {
   const Node* p = parent();
-  return p ? p->transform_point(position_) : position_;
+  return p ? Vec3(p->world_matrix() * Vec4(position_, 1.0f)) : position_;
 }
 
 Quat Node::rotation() const {
   const Node* p = parent();
-  return p ? glm::normalize(p->rotation() * rotation_) : rotation_;
+  if (!p) return rotation_;
+  p->world_matrix();
+  return glm::normalize(p->world_rotation_ * rotation_);
+}
+
+const Mat4& Node::world_matrix() const {
+  if (world_stale_) {
+    const Node* p = parent();
+    if (p) {
+      world_ = p->world_matrix() * local_matrix();
+      world_rotation_ = glm::normalize(p->world_rotation_ * rotation_);
+    } else {
+      world_ = local_matrix();
+      world_rotation_ = rotation_;
+    }
+    world_stale_ = false;
+    inverse_stale_ = true;
+  }
+  return world_;
+}
+
+void Node::moved() {
+  if (world_stale_) return;
+  world_stale_ = true;
+  for (SceneObject* child : owner_.children()) child->node().moved();
 }
 
 Vec3 Node::lossy_scale() const {
@@ -26,25 +50,29 @@ Vec3 Node::lossy_scale() const {
   return p ? p->lossy_scale() * scale_ : scale_;
 }
 
-Mat4 Node::local_to_world() const {
-  const Node* p = parent();
-  return p ? p->local_to_world() * local_matrix() : local_matrix();
+Mat4 Node::world_to_local() const {
+  const Mat4& world = world_matrix();
+  if (inverse_stale_) {
+    world_inverse_ = glm::inverse(world);
+    inverse_stale_ = false;
+  }
+  return world_inverse_;
 }
 
-Mat4 Node::world_to_local() const { return glm::inverse(local_to_world()); }
-
-Vec3 Node::transform_point(Vec3 p) const { return Vec3(local_to_world() * Vec4(p, 1.0f)); }
+Vec3 Node::transform_point(Vec3 p) const { return Vec3(world_matrix() * Vec4(p, 1.0f)); }
 
 Vec3 Node::inverse_transform_point(Vec3 p) const { return Vec3(world_to_local() * Vec4(p, 1.0f)); }
 
 void Node::set_position(Vec3 world_position) {
   const Node* p = parent();
   position_ = p ? p->inverse_transform_point(world_position) : world_position;
+  moved();
 }
 
 void Node::set_rotation(Quat world_rotation) {
   const Node* p = parent();
   rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world_rotation : world_rotation);
+  moved();
 }
 
 void Node::translate(Vec3 delta, const Node* axes) {
@@ -83,6 +111,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   const Vec3 world_scale = node_.lossy_scale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  node_.moved();
   if (parent_) {
     parent_->children_.push_back(this);
     // A child lives in its parent's scene.
@@ -116,6 +145,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component, const Compo
   component->type_ = &type;
   Component& c = *component;
   components_.push_back(std::move(component));
+  if (in_world_) world_.component_changed(c);
   // Added at run time to an object already in the world: it is created at once.
   if (in_world_ && active_in_hierarchy_) {
     world_.create_components(*this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/pool.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/math.hpp"
 
@@ -29,10 +30,22 @@ class Node {
   Vec3 local_scale() const { return scale_; }
   /// Local rotation as Euler degrees, each in [0, 360).
   Vec3 local_euler() const { return to_euler(rotation_); }
-  void set_local_position(Vec3 p) { position_ = p; }
-  void set_local_rotation(Quat q) { rotation_ = glm::normalize(q); }
-  void set_local_euler(Vec3 degrees) { rotation_ = from_euler(degrees); }
-  void set_local_scale(Vec3 s) { scale_ = s; }
+  void set_local_position(Vec3 p) {
+    position_ = p;
+    moved();
+  }
+  void set_local_rotation(Quat q) {
+    rotation_ = glm::normalize(q);
+    moved();
+  }
+  void set_local_euler(Vec3 degrees) {
+    rotation_ = from_euler(degrees);
+    moved();
+  }
+  void set_local_scale(Vec3 s) {
+    scale_ = s;
+    moved();
+  }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -48,7 +61,7 @@ class Node {
   Vec3 right() const { return rotation() * kRight; }
 
   Mat4 local_matrix() const { return compose(position_, rotation_, scale_); }
-  Mat4 local_to_world() const;
+  Mat4 local_to_world() const { return world_matrix(); }
   Mat4 world_to_local() const;
   Vec3 transform_point(Vec3 local_point) const;
   Vec3 inverse_transform_point(Vec3 world_point) const;
@@ -58,17 +71,30 @@ class Node {
   /// scaled. With no node, `delta` is in world axes.
   void translate(Vec3 delta, const Node* axes);
   /// Turns about this node's own axes by Euler degrees.
-  void rotate_local(Vec3 degrees) { rotation_ = glm::normalize(rotation_ * from_euler(degrees)); }
+  void rotate_local(Vec3 degrees) { set_local_rotation(rotation_ * from_euler(degrees)); }
   /// Turns about the world's axes by Euler degrees.
   void rotate_world(Vec3 degrees) { set_rotation(from_euler(degrees) * rotation()); }
   /// Turns +z toward `target`.
   void look_at(Vec3 target, Vec3 up = kUp) { set_rotation(look_rotation(target - position(), up)); }
 
  private:
+  friend class SceneObject;
+  /// The world pose, worked out when first asked for after a move and kept until
+  /// this node or one above it moves again. A node whose pose is kept has its
+  /// parent's kept too, so a stale node has only stale nodes below it.
+  const Mat4& world_matrix() const;
+  /// Marks this node's world pose, and those below it, stale.
+  void moved();
+
   SceneObject& owner_;
   Vec3 position_{0, 0, 0};
   Quat rotation_{1, 0, 0, 0};
   Vec3 scale_{1, 1, 1};
+  mutable bool world_stale_ = true;
+  mutable bool inverse_stale_ = true;
+  mutable Quat world_rotation_{1, 0, 0, 0};
+  mutable Mat4 world_{1.0f};
+  mutable Mat4 world_inverse_{1.0f};  // last: asked for least
 };
 
 /// An object of the loaded scenes. Owned by its World; components are owned by it.
@@ -76,6 +102,8 @@ class SceneObject {
  public:
   SceneObject(World& world, std::string name);
   ~SceneObject();
+  static void* operator new(std::size_t size) { return pool_allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { pool_free(block, size); }
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
 
@@ -171,21 +199,23 @@ class SceneObject {
   void set_active_in_hierarchy(bool value);
   void update_hierarchy_state();
 
+  // What a frame reads (the world, the hierarchy, the node) comes first, so that it
+  // shares the first cache lines of the object; names and bookkeeping come after.
   World& world_;
-  Lifetime lifetime_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  SceneObject* parent_ = nullptr;
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;  // set when the object joins the world
   bool in_world_ = false;
   bool removal_pending_ = false;
-  int scene_handle_ = 0;
-  std::uint64_t order_ = 0;  // creation order, for stable lookups
-  Node node_{*this};
-  SceneObject* parent_ = nullptr;
+  int layer_ = 0;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  Node node_{*this};
+  int scene_handle_ = 0;
+  std::uint64_t order_ = 0;  // creation order, for stable lookups
+  Lifetime lifetime_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 }  // namespace motor

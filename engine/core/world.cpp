@@ -22,6 +22,7 @@ void World::join(std::unique_ptr<SceneObject> object, int scene_handle) {
   object->in_world_ = true;
   object->scene_handle_ = object->parent_ ? object->parent_->scene_handle_ : scene_handle;
   object->order_ = next_order_++;
+  if (!object->components_.empty()) membership_changed();
   objects_.push_back(std::move(object));
 }
 
@@ -41,6 +42,7 @@ void World::adopt(std::vector<std::unique_ptr<SceneObject>> batch, int scene_han
     order.push_back(o.get());
     join(std::move(o), scene_handle);
   }
+  membership_changed();
   // Parents come before children, so one pass settles the hierarchy flags.
   for (SceneObject* o : order)
     o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
@@ -81,6 +83,7 @@ void World::refresh_live(Component& c) {
 
 void World::make_live(Component& c) {
   c.live_ = true;
+  component_changed(c);
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (!c.type_->listed[p]) continue;
     c.slots_[p] = static_cast<std::int32_t>(phase_lists_[p].size());
@@ -95,6 +98,7 @@ void World::make_live(Component& c) {
 
 void World::make_unlive(Component& c) {
   c.live_ = false;
+  component_changed(c);
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (c.slots_[p] < 0) continue;
     phase_lists_[p][static_cast<std::size_t>(c.slots_[p])] = nullptr;
@@ -105,16 +109,28 @@ void World::make_unlive(Component& c) {
 }
 
 void World::hierarchy_changed(SceneObject& root, bool now_active) {
+  // Lists kept from call to call, one pair per level of nesting (an on_enabled may
+  // switch other objects), so that culling scenery on and off allocates nothing.
+  if (hierarchy_depth_ == hierarchy_scratch_.size()) hierarchy_scratch_.push_back(std::make_unique<HierarchyScratch>());
+  HierarchyScratch& scratch = *hierarchy_scratch_[hierarchy_depth_++];
+  struct Leave {
+    std::size_t& depth;
+    ~Leave() { --depth; }
+  } leave{hierarchy_depth_};
   // Objects whose state flips, parents first; descendants switched off by their own
   // flag keep their state and hide their subtree.
-  std::vector<Ref<SceneObject>> flips;
-  std::vector<SceneObject*> stack{&root};
+  auto& flips = scratch.flips;
+  auto& stack = scratch.stack;
+  flips.clear();
+  stack.clear();
+  stack.push_back(&root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
     if (o != &root && !o->active_self_) continue;
     if (o->active_in_hierarchy_ == now_active) continue;
     o->active_in_hierarchy_ = now_active;
+    components_changed(*o);
     flips.emplace_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
@@ -131,6 +147,7 @@ void World::hierarchy_changed(SceneObject& root, bool now_active) {
       }
     }
   }
+  flips.clear();  // lets go of the objects' lifetimes; the room stays
 }
 
 std::vector<SceneObject*> World::objects() const {
@@ -186,6 +203,7 @@ void World::destroy_tree(SceneObject& root) {
     for (SceneObject* c : tree[i]->children_) tree.push_back(c);
   for (SceneObject* o : tree) {
     o->removal_pending_ = true;
+    components_changed(*o);
     for (auto& c : o->components_) {
       if (c->live_) make_unlive(*c);
       routines_->stop_all_of(*c);
@@ -216,7 +234,12 @@ void World::destroy_removed() {
     for (auto& ref : queue)
       if (SceneObject* o = ref.get(); o && o->in_world_) destroy_tree(*o);
   }
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->in_world_; });
+  std::erase_if(objects_, [this](const std::unique_ptr<SceneObject>& o) {
+    if (o->in_world_) return false;
+    components_changed(*o);  // a list built since destroy_tree must not keep them
+    return true;
+  });
+  ++removal_count_;
 }
 
 void World::clear() {

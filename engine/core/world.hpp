@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -96,6 +97,9 @@ class World {
 
   /// Every object in creation order, active or not.
   std::vector<SceneObject*> objects() const;
+  /// The same without a copy, for code that walks every object each frame: it holds
+  /// until objects are created or destroyed.
+  std::span<const std::unique_ptr<SceneObject>> object_list() const { return objects_; }
   std::size_t object_count() const { return objects_.size(); }
   SceneObject* find(std::string_view name) const;
   SceneObject* find_with_tag(std::string_view tag) const;
@@ -107,6 +111,26 @@ class World {
       if (o->active_in_hierarchy())
         if (auto* c = o->get_component<T>()) return c;
     return nullptr;
+  }
+  /// The same list as find_components<T>() (components on active objects), kept from
+  /// call to call while no component or object changes state, so that a frame asks
+  /// for it without walking the objects or allocating. The span holds until the next
+  /// change: copy it before calling code that may create, switch or remove things.
+  template <class T>
+  std::span<T* const> active_components() const {
+    auto& slot = queries_[typeid(T)];
+    if (!slot) slot = std::make_unique<Query<T>>();
+    auto& q = static_cast<Query<T>&>(*slot);
+    if (q.stale || q.version != membership_version_) {
+      q.list.clear();
+      for (auto& o : objects_)
+        if (o->active_in_hierarchy())
+          for (auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) q.list.push_back(t);
+      q.version = membership_version_;
+      q.stale = false;
+    }
+    return q.list;
   }
   template <class T>
   std::vector<T*> find_components(bool include_inactive = false) const {
@@ -138,6 +162,10 @@ class World {
   /// Destroys every object at once, survivors too (shutdown, tests).
   void clear();
 
+  /// Grows each time destroy_removed() destroys objects: code that keeps plain
+  /// pointers to objects checks its references again only when it moved.
+  std::uint64_t removal_count() const { return removal_count_; }
+
   RoutineScheduler& routines() { return *routines_; }
   bool quit_requested() const { return quit_requested_; }
   void request_quit() { quit_requested_ = true; }
@@ -156,6 +184,38 @@ class World {
   void compact_phase_lists();
   void run_before_first_frame();
   void run_physics_steps(double game_delta);
+
+  /// Marks every cached active_components() list stale.
+  void membership_changed() { ++membership_version_; }
+  /// Marks stale the lists that hold (or would hold) `c`: a change of one kind of
+  /// component leaves the lists of the other kinds alone.
+  void component_changed(const Component& c) {
+    for (auto& [type, q] : queries_)
+      if (!q->stale && q->accepts(c)) q->stale = true;
+  }
+  void components_changed(const SceneObject& o) {
+    for (auto& c : o.components()) component_changed(*c);
+  }
+  struct QueryBase {
+    virtual ~QueryBase() = default;
+    virtual bool holds(const Component& c) const = 0;
+    /// Whether `c`'s kind belongs in this list, worked out once per kind.
+    bool accepts(const Component& c) {
+      for (const auto& [type, yes] : kinds)
+        if (type == &c.type()) return yes;
+      const bool yes = holds(c);
+      kinds.emplace_back(&c.type(), yes);
+      return yes;
+    }
+    std::uint64_t version = ~std::uint64_t{0};
+    bool stale = true;
+    std::vector<std::pair<const ComponentType*, bool>> kinds;
+  };
+  template <class T>
+  struct Query : QueryBase {
+    bool holds(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
+    std::vector<T*> list;
+  };
 
   Time time_;
   Random random_;
@@ -180,6 +240,15 @@ class World {
   LoadedScene active_scene_{};
   int next_scene_handle_ = 1;
   bool quit_requested_ = false;
+  struct HierarchyScratch {
+    std::vector<Ref<SceneObject>> flips;
+    std::vector<SceneObject*> stack;
+  };
+  std::vector<std::unique_ptr<HierarchyScratch>> hierarchy_scratch_;
+  std::size_t hierarchy_depth_ = 0;
+  std::uint64_t membership_version_ = 0;
+  std::uint64_t removal_count_ = 0;
+  mutable std::unordered_map<std::type_index, std::unique_ptr<QueryBase>> queries_;
 };
 
 }  // namespace motor

@@ -122,7 +122,14 @@ struct PhysicsWorld::Impl {
   std::map<std::uint64_t, std::unique_ptr<detail::ColliderRecord>> colliders;
   std::map<std::uint64_t, std::unique_ptr<detail::BodyRecord>> bodies;
   std::map<std::uint64_t, std::unique_ptr<detail::WheelRecord>> wheels;
-  std::map<detail::OverlapKey, detail::Overlap> overlaps;
+  // The pairs overlapping now, in key order (a list rather than a tree: a pair that
+  // begins to overlap takes no allocation once the list has grown to its size).
+  std::vector<std::pair<detail::OverlapKey, detail::Overlap>> overlaps;
+  // update_overlaps' lists, kept from step to step for their room: this step's pairs in
+  // key order, the pairs that ended and those that began.
+  std::vector<std::pair<detail::OverlapKey, detail::Overlap>> overlaps_now;
+  std::vector<detail::Overlap> overlaps_left;
+  std::vector<std::pair<detail::OverlapKey, detail::Overlap>> overlaps_entered;
   std::uint64_t next_serial = 1;
   long long steps = 0;
   int added_since_step = 0;  // objects put into the broadphase since the last step

@@ -62,7 +62,14 @@ Collider* PhysicsWorld::Impl::collider_of(const btCollisionObject* object, int c
 }
 
 void PhysicsWorld::Impl::update_overlaps() {
-  std::map<OverlapKey, Overlap> now;
+  // This step's pairs in key order, the first contact of a pair kept.
+  auto& now = overlaps_now;
+  now.clear();
+  auto by_key = [](const std::pair<OverlapKey, Overlap>& e, const OverlapKey& k) { return e.first < k; };
+  auto find_now = [&](const OverlapKey& k) {
+    auto it = std::lower_bound(now.begin(), now.end(), k, by_key);
+    return it != now.end() && it->first == k ? it : now.end();
+  };
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -82,32 +89,45 @@ void PhysicsWorld::Impl::update_overlaps() {
       Collider* c1 = collider_of(m->getBody1(), pt.m_index1);
       if (!c0 || !c1 || !c0->record_ || !c1->record_) continue;
       const OverlapKey key = key_of(*c0->record_, *c1->record_);
-      if (now.count(key)) continue;
+      auto at = std::lower_bound(now.begin(), now.end(), key, by_key);
+      if (at != now.end() && at->first == key) continue;
       const bool c0_first = c0->record_->serial < c1->record_->serial;
-      now.emplace(key, Overlap{Ref<Collider>(c0_first ? c0 : c1), Ref<Collider>(c0_first ? c1 : c0)});
+      now.insert(at, {key, Overlap{Ref<Collider>(c0_first ? c0 : c1), Ref<Collider>(c0_first ? c1 : c0)}});
     }
   }
-  std::vector<Overlap> left;
+  auto& left = overlaps_left;
+  left.clear();
   for (auto it = overlaps.begin(); it != overlaps.end();) {
-    if (now.count(it->first)) {
+    if (find_now(it->first) != now.end()) {
       ++it;
     } else {
       left.push_back(it->second);
       it = overlaps.erase(it);
     }
   }
-  std::vector<std::pair<OverlapKey, Overlap>> entered;
+  auto find_kept = [&](const OverlapKey& k) {
+    auto it = std::lower_bound(overlaps.begin(), overlaps.end(), k, by_key);
+    return it != overlaps.end() && it->first == k ? it : overlaps.end();
+  };
+  auto& entered = overlaps_entered;
+  entered.clear();
   for (auto& [key, o] : now)
-    if (!overlaps.count(key)) entered.emplace_back(key, o);
+    if (find_kept(key) == overlaps.end()) entered.emplace_back(key, o);
 
   for (const Overlap& o : left) dispatch_overlap(o, false);
   for (auto& [key, o] : entered) {
     // An earlier call may have taken one of the two out of the world.
     if (!o.a || !o.b || !o.a->record_ || !o.b->record_) continue;
     if (key_of(*o.a->record_, *o.b->record_) != key) continue;
-    overlaps.emplace(key, o);
+    auto at = std::lower_bound(overlaps.begin(), overlaps.end(), key, by_key);
+    if (at != overlaps.end() && at->first == key) continue;
+    overlaps.insert(at, {key, o});
     dispatch_overlap(o, true);
   }
+  // Let go of the colliders' lifetimes; the room stays.
+  now.clear();
+  left.clear();
+  entered.clear();
 }
 
 void PhysicsWorld::Impl::end_overlaps(ColliderRecord& rec) {

@@ -12,18 +12,20 @@
 namespace motor {
 
 Camera* Camera::main(const World& world) {
-  std::vector<Camera*> live;
-  if (Renderer* r = world.service<Renderer>())
-    live = r->cameras_in_order();
-  else
-    for (Camera* c : world.find_components<Camera>())
-      if (c->is_live()) live.push_back(c);
-  for (Camera* c : live)
-    if (c->is_main) return c;
+  // The first in depth order marked main, else the first of the lowest depth that
+  // draws to the screen; earlier in the list wins a tie. Asked every frame: no copy.
+  Camera* main = nullptr;
   Camera* best = nullptr;
-  for (Camera* c : live)
+  auto consider = [&](Camera* c) {
+    if (c->is_main && (!main || c->depth < main->depth)) main = c;
     if (!c->target_texture && (!best || c->depth < best->depth)) best = c;
-  return best;
+  };
+  if (Renderer* r = world.service<Renderer>())
+    for (Camera* c : r->cameras()) consider(c);
+  else
+    for (Camera* c : world.active_components<Camera>())
+      if (c->is_live()) consider(c);
+  return main ? main : best;
 }
 
 Mat4 Camera::view_matrix() const {

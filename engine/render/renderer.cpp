@@ -155,7 +155,13 @@ void Renderer::render(World& world) {
   // skipped. The pointers stay valid: objects are destroyed only at the frame's end.
   Camera* shown = nullptr;
   bool shown_found = false;
-  for (Camera* camera : cameras_in_order()) {
+  // In depth order, ties in the order they came (an insertion sort: a handful of
+  // cameras, and it needs no scratch memory, unlike std::stable_sort).
+  frame_cameras_ = cameras_;
+  for (std::size_t i = 1; i < frame_cameras_.size(); ++i)
+    for (std::size_t j = i; j > 0 && frame_cameras_[j]->depth < frame_cameras_[j - 1]->depth; --j)
+      std::swap(frame_cameras_[j], frame_cameras_[j - 1]);
+  for (Camera* camera : frame_cameras_) {
     if (!camera->is_live()) continue;
     if (camera->has_drawn_for()) {
       // A picture for a surface nobody can see this frame is not drawn at all.

@@ -227,6 +227,7 @@ class Renderer : public System {
   Gui* gui_ = nullptr;
   int frames_ = 0;
   std::vector<Camera*> cameras_;
+  std::vector<Camera*> frame_cameras_;  // this frame's, in depth order; kept for its room
   std::vector<Light*> lights_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<ParticleEmitter*> emitters_;

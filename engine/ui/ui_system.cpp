@@ -42,7 +42,7 @@ void UiSystem::click_by_keys(World& world, const Input& input) {
   // Collected first: a click may show another panel whose buttons answer the same
   // key, and one key press is one click.
   std::vector<Ref<Button>> hit;
-  for (Button* button : world.find_components<Button>())
+  for (Button* button : world.active_components<Button>())
     if (button->is_live() && button->interactable)
       for (const std::string& key : button->keys)
         if (const auto k = key_from_name(key); k && input.key_went_down(*k)) {

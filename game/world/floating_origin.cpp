@@ -36,7 +36,7 @@ void FloatingOrigin::after_each_frame() {
 void FloatingOrigin::shift(motor::Vec3 offset) {
   // Roots only: children move with them. Switched-off roots move too: scenery that
   // distance culling has put away must come back where it belongs.
-  for (motor::SceneObject* o : world().objects())
+  for (const auto& o : world().object_list())
     if (!o->parent() && !o->removal_pending()) o->node().set_local_position(o->node().local_position() - offset);
   for (motor::ParticleEmitter* e : world().find_components<motor::ParticleEmitter>(true))
     if (e->simulation_space == motor::SimulationSpace::World && e->max_particles >= 1) shift_particles(*e, offset);
@@ -61,7 +61,7 @@ void FloatingOrigin::shift_particles(motor::ParticleEmitter& e, motor::Vec3 offs
 
 void FloatingOrigin::apply_sleep_rule() {
   const float far_squared = physicsThreshold * physicsThreshold;
-  for (motor::RigidBody* b : world().find_components<motor::RigidBody>()) {
+  for (motor::RigidBody* b : world().active_components<motor::RigidBody>()) {
     if (!b->is_live()) continue;
     const motor::Vec3 p = b->node().position();
     b->set_sleep_threshold(glm::dot(p, p) > far_squared ? FLT_MAX : defaultSleepThreshold);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/support/recorder.hpp"
 
 namespace busao::testing {
@@ -225,6 +228,79 @@ TEST_F(WorldTest, TranslateInAnotherNodesAxesIgnoresItsScale) {
   walker.node().rotate_local({0, 90, 0});
   walker.node().rotate_local({0, 90, 0});
   EXPECT_NEAR(walker.node().euler().y, 180, 1e-3);
+}
+
+// World poses are kept between moves: every way of moving a node, or a node above it,
+// must show in the poses below it when they are next read.
+TEST_F(WorldTest, KeptWorldPosesFollowEveryMoveAbove) {
+  auto& root = world.create_object("root");
+  auto& mid = world.create_object("mid", &root);
+  auto& leaf = world.create_object("leaf", &mid);
+  mid.node().set_local_position({0, 0, 1});
+  leaf.node().set_local_position({1, 0, 0});
+  EXPECT_TRUE(motor::nearly_equal(leaf.node().position(), {1, 0, 1}));  // kept from here on
+
+  struct Move {
+    const char* what;
+    std::function<void()> move;
+    Vec3 leaf_position;
+  };
+  const std::vector<Move> moves = {
+      {"root moved", [&] { root.node().set_local_position({10, 0, 0}); }, {11, 0, 1}},
+      {"root turned", [&] { root.node().set_local_euler({0, 90, 0}); }, {11, 0, -1}},
+      {"root scaled", [&] { root.node().set_local_scale({2, 2, 2}); }, {12, 0, -2}},
+      {"mid put by world position", [&] { mid.node().set_position({0, 0, 0}); }, {0, 0, -2}},
+      {"mid turned in the world", [&] { mid.node().set_rotation(motor::Quat(1, 0, 0, 0)); }, {2, 0, 0}},
+      {"leaf re-parented to the root, keeping its pose", [&] { leaf.set_parent(&root, true); }, {2, 0, 0}},
+      {"root moved again", [&] { root.node().set_local_position({0, 0, 0}); }, {-8, 0, 0}},
+  };
+  for (const Move& m : moves) {
+    m.move();
+    EXPECT_TRUE(motor::nearly_equal(leaf.node().position(), m.leaf_position, 1e-4f))
+        << m.what << ": " << leaf.node().position().x << ", " << leaf.node().position().y << ", "
+        << leaf.node().position().z;
+    const motor::Mat4 m4 = leaf.node().local_to_world();
+    EXPECT_TRUE(motor::nearly_equal(leaf.node().inverse_transform_point(leaf.node().transform_point({1, 2, 3})),
+                                    {1, 2, 3}, 1e-3f))
+        << m.what << ": the kept inverse matches the kept pose";
+    EXPECT_TRUE(motor::nearly_equal(Vec3(m4[3]), leaf.node().position(), 1e-4f)) << m.what;
+  }
+  const Vec3 local = leaf.node().local_position();
+  leaf.set_parent(nullptr, false);
+  EXPECT_TRUE(motor::nearly_equal(leaf.node().position(), local)) << "made a root without keeping its pose";
+}
+
+// The lists the frame asks for are kept, and each change that adds to one or takes from
+// it shows in the next answer, the same as a walk over every object.
+TEST_F(WorldTest, KeptComponentListsMatchAFreshLookAfterEachChange) {
+  auto& a = world.create_object("a");
+  auto& ca = a.add_component<FrameCounter>();
+  auto& b = world.create_object("b");
+  auto same = [&](const char* after) {
+    const auto kept = world.active_components<FrameCounter>();
+    const auto fresh = world.find_components<FrameCounter>();
+    EXPECT_EQ(std::vector<FrameCounter*>(kept.begin(), kept.end()), fresh) << after;
+  };
+  same("first ask");
+  auto& cb = b.add_component<FrameCounter>();
+  same("a component added to an active object");
+  b.set_active(false);
+  same("its object switched off");
+  b.set_active(true);
+  same("switched on again");
+  cb.set_enabled(false);
+  same("the component disabled (find_components still lists it)");
+  auto& child = world.create_object("child", &a);
+  child.add_component<FrameCounter>();
+  a.set_active(false);
+  same("a parent switched off hides its child's too");
+  a.set_active(true);
+  b.remove();
+  world.run_frame(1.0 / 60);
+  same("an object destroyed");
+  EXPECT_EQ(world.active_components<FrameCounter>().front(), &ca);
+  world.create_object("plain");
+  same("an object with no components created");
 }
 
 TEST_F(WorldTest, SurvivorsOutliveTheirSceneAndOthersDoNot) {
