@@ -226,6 +226,10 @@ class Autopilot {
   int presses() const { return presses_; }
 
   void frame() {
+    if (door_key_down_) {  // the front door's key tapped last frame comes back up
+      soak_.input().release(motor::Key::Alpha7);
+      door_key_down_ = false;
+    }
     motor::SceneObject* b = soak_.bus();
     if (!b || !road_) return;
     points_ = road_->world_points();
@@ -362,17 +366,26 @@ class Autopilot {
   void serve(float to_stop) {
     // At the stop: the stop button as a player presses it, once to let passengers off
     // (or on, when none are for here), and again after a while to take new ones on.
+    // The stop button only works standing with the front door open (the map's stop
+    // rules), so the door opens first and closes again before the bus leaves.
+    if (serving_ == 0 && since_press_ == 0) tap_front_door();
     since_press_ += kFrame;
-    if ((serving_ == 0 && since_press_ > 1) || (serving_ == 1 && since_press_ > 12)) {
+    if ((serving_ == 0 && since_press_ > 3) || (serving_ == 1 && since_press_ > 12)) {
       presses_ += soak_.click("BotaoParada") ? 1 : 0;
       ++serving_;
       since_press_ = 0;
     } else if (serving_ == 2 && since_press_ > 15) {
+      tap_front_door();
       serving_ = -1;
       ++served_;
       ++next_stop_;
     }
     (void)to_stop;
+  }
+
+  void tap_front_door() {
+    soak_.input().press(motor::Key::Alpha7);
+    door_key_down_ = true;
   }
 
   void restart(motor::SceneObject& b) {
@@ -403,6 +416,7 @@ class Autopilot {
   std::size_t next_stop_ = 0;
   int serving_ = -1;  // -1 driving; 0, 1 presses made at the stop; 2 waiting to leave
   double since_press_ = 0;
+  bool door_key_down_ = false;
   float cruise_kmh_ = 60;
   int laps_ = 0;
   int served_ = 0;
