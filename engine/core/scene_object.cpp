@@ -103,6 +103,19 @@ bool SceneObject::is_descendant_of(const SceneObject& ancestor) const {
   return false;
 }
 
+SceneObject* SceneObject::find_in_tree(std::string_view name) {
+  if (name_ == name) return this;
+  for (SceneObject* child : children_)
+    if (SceneObject* found = child->find_in_tree(name)) return found;
+  return nullptr;
+}
+
+SceneObject& SceneObject::root() {
+  SceneObject* top = this;
+  while (top->parent_) top = top->parent_;
+  return *top;
+}
+
 void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   if (parent == parent_) return;
   if (parent == this || (parent && parent->is_descendant_of(*this))) return;

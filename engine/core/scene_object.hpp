@@ -138,6 +138,10 @@ class SceneObject {
   /// A null parent makes it a root. Refuses to parent an object under itself.
   void set_parent(SceneObject* parent, bool keep_world_pose = true);
   bool is_descendant_of(const SceneObject& ancestor) const;
+  /// This object or the first of its descendants called `name`, switched-off ones included.
+  SceneObject* find_in_tree(std::string_view name);
+  /// The top of this object's tree: itself when it has no parent.
+  SceneObject& root();
 
   template <class T, class... Args>
   T& add_component(Args&&... args) {

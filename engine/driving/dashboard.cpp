@@ -13,20 +13,6 @@ namespace motor {
 
 namespace {
 
-SceneObject* find_descendant(SceneObject& root, const std::string& name) {
-  if (root.name() == name) return &root;
-  for (SceneObject* child : root.children())
-    if (auto* found = find_descendant(*child, name)) return found;
-  return nullptr;
-}
-
-/// The top of the vehicle: the object of its rigid body's topmost ancestor.
-SceneObject& vehicle_root(SceneObject& object) {
-  SceneObject* top = &object;
-  while (top->parent()) top = top->parent();
-  return *top;
-}
-
 void show(const Ref<SceneObject>& object, bool on) {
   if (object && object->active_self() != on) object->set_active(on);
 }
@@ -44,10 +30,10 @@ void Dashboard::find_drive() {
   }
   if (shown_ && found_sources_.size() != lamps.size()) {
     found_sources_.assign(lamps.size(), {});
-    SceneObject& root = vehicle_root(shown_->object());
+    SceneObject& root = shown_->object().root();
     for (std::size_t i = 0; i < lamps.size(); ++i)
       if (!lamps[i].source && !lamps[i].source_name.empty())
-        found_sources_[i] = find_descendant(root, lamps[i].source_name);
+        found_sources_[i] = root.find_in_tree(lamps[i].source_name);
   }
   if (!shown_) found_sources_.clear();
 }

@@ -6,26 +6,11 @@
 
 namespace motor {
 
-namespace {
-
-SceneObject* find_descendant(SceneObject& root, const std::string& name) {
-  if (root.name() == name) return &root;
-  for (SceneObject* child : root.children())
-    if (auto* found = find_descendant(*child, name)) return found;
-  return nullptr;
-}
-
-}  // namespace
-
 void SteeringWheel::each_frame() {
   if (!drive) drive = object().get_component<BusDrive>();
   if (!found_) {
     SceneObject* w = wheel.get();
-    if (!w && !wheel_name.empty()) {
-      SceneObject* top = &object();
-      while (top->parent()) top = top->parent();
-      w = find_descendant(*top, wheel_name);
-    }
+    if (!w && !wheel_name.empty()) w = object().root().find_in_tree(wheel_name);
     if (!w) return;
     found_ = w;
     centre_ = w->node().local_rotation();

@@ -131,38 +131,30 @@ OperationInfo make_operation(const char* name, Method method) {
 
 template <class T>
 concept HasOwnRunTimeState = requires { motor_run_time_state(std::type_identity<T>{}); };
-
-/// Whether `pointer` is one of the members that T or one of its described bases marks
-/// as run-time state.
-template <class T, class Pointer>
-bool is_run_time_state(Pointer pointer) {
-  bool found = false;
-  if constexpr (HasOwnRunTimeState<T>) {
-    std::apply(
-        [&](auto... listed) {
-          auto same = [&](auto one) {
-            if constexpr (std::is_same_v<decltype(one), Pointer>) return one == pointer;
-            else return false;
-          };
-          found = (same(listed) || ...);
-        },
-        motor_run_time_state(std::type_identity<T>{}));
-  }
-  if constexpr (boost::describe::has_describe_bases<T>::value)
-    boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
-        [&](auto base) { found = found || is_run_time_state<typename decltype(base)::type>(pointer); });
-  return found;
-}
-
 template <class T>
 concept HasOwnAboveZero = requires { motor_above_zero(std::type_identity<T>{}); };
 
-/// Whether `pointer` is one of the members that T or one of its described bases marks
-/// as above zero.
-template <class T, class Pointer>
-bool is_above_zero(Pointer pointer) {
+/// The members a class marks as run-time state, and those it marks as above zero: each
+/// a list kind for `is_listed_member`.
+struct RunTimeStateList {
+  template <class T>
+  static constexpr bool has = HasOwnRunTimeState<T>;
+  template <class T>
+  static auto of() { return motor_run_time_state(std::type_identity<T>{}); }
+};
+struct AboveZeroList {
+  template <class T>
+  static constexpr bool has = HasOwnAboveZero<T>;
+  template <class T>
+  static auto of() { return motor_above_zero(std::type_identity<T>{}); }
+};
+
+/// Whether `pointer` is one of the members that T or one of its described bases puts
+/// in its list of that kind.
+template <class List, class T, class Pointer>
+bool is_listed_member(Pointer pointer) {
   bool found = false;
-  if constexpr (HasOwnAboveZero<T>) {
+  if constexpr (List::template has<T>) {
     std::apply(
         [&](auto... listed) {
           auto same = [&](auto one) {
@@ -171,12 +163,21 @@ bool is_above_zero(Pointer pointer) {
           };
           found = (same(listed) || ...);
         },
-        motor_above_zero(std::type_identity<T>{}));
+        List::template of<T>());
   }
   if constexpr (boost::describe::has_describe_bases<T>::value)
     boost::mp11::mp_for_each<boost::describe::describe_bases<T, boost::describe::mod_any_access>>(
-        [&](auto base) { found = found || is_above_zero<typename decltype(base)::type>(pointer); });
+        [&](auto base) { found = found || is_listed_member<List, typename decltype(base)::type>(pointer); });
   return found;
+}
+
+template <class T, class Pointer>
+bool is_run_time_state(Pointer pointer) {
+  return is_listed_member<RunTimeStateList, T>(pointer);
+}
+template <class T, class Pointer>
+bool is_above_zero(Pointer pointer) {
+  return is_listed_member<AboveZeroList, T>(pointer);
 }
 
 template <class T>

@@ -19,15 +19,6 @@ namespace busao {
 
 namespace {
 
-/// The first object called `name` among `root`'s descendants, switched off or on.
-motor::SceneObject* descendente(const motor::SceneObject& root, std::string_view name) {
-  for (motor::SceneObject* c : root.children()) {
-    if (c->name() == name) return c;
-    if (motor::SceneObject* d = descendente(*c, name)) return d;
-  }
-  return nullptr;
-}
-
 /// "350 m" near, "1,2 km" farther: rounded so that the text changes every few seconds.
 std::string distancia(float metros) {
   char buf[32];
@@ -64,7 +55,7 @@ std::string Linha::nome_da_parada(int i) const {
 }
 
 motor::Label* Linha::rotulo(const char* nome) const {
-  motor::SceneObject* o = descendente(object(), nome);
+  motor::SceneObject* o = object().find_in_tree(nome);
   return o ? o->get_component<motor::Label>() : nullptr;
 }
 
@@ -86,7 +77,7 @@ void Linha::before_first_frame() {
   placar_ = Placar(t);
   partida_ = world().time().game_time;
   if (paradas.empty()) world().log().error("Linha: a line with no stops");
-  if (motor::SceneObject* painel = descendente(object(), "ResultadoDaLinha")) painel->set_active(false);
+  if (motor::SceneObject* painel = object().find_in_tree("ResultadoDaLinha")) painel->set_active(false);
   if (motor::SceneObject* o = world().find("GameController")) servico_ = motor::Ref(o->get_component<GameController>());
   std::string horarios;
   for (int i = 0; i < quantas(); ++i) horarios += (i ? ", " : "") + nome_da_parada(i) + " " + relogio(horario(i));
@@ -252,8 +243,8 @@ void Linha::terminar() {
                      " passageiros, " + pontual + ", conforto " + conforto + ", " + std::to_string(r.colisoes) +
                      " colisões, ganhos " + reais(r.ganhos_centavos) + (recorde.empty() ? "" : ". " + recorde));
 
-  if (motor::SceneObject* painel = descendente(object(), "ResultadoDaLinha")) painel->set_active(true);
-  if (motor::SceneObject* painel = descendente(object(), "PainelDaLinha")) painel->set_active(false);
+  if (motor::SceneObject* painel = object().find_in_tree("ResultadoDaLinha")) painel->set_active(true);
+  if (motor::SceneObject* painel = object().find_in_tree("PainelDaLinha")) painel->set_active(false);
   escrever("ResultadoPassageiros", "Passageiros transportados: " + std::to_string(r.passageiros));
   escrever("ResultadoPontualidade", "Pontualidade: " + pontual);
   escrever("ResultadoConforto", std::string("Conforto: ") + conforto);

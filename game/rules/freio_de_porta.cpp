@@ -63,12 +63,13 @@ void FreioDePorta::aplicar(int porta, MovingPart* parte, const std::string& bota
   bloqueadas_[porta] = bloquear;
   // Only what this component switched off is switched back on.
   if (mudou && parte) parte->set_enabled(!bloquear);
-  // The HUD may be loaded after the bus, and its door buttons may be folded away: while
-  // blocked, and after unblocking until it is found again, the button is looked for
-  // each frame (a button left not interactable would never open its door again).
+  // The HUD may be loaded after the bus, and its door buttons may be folded away: once
+  // seen, the button is kept; until then, while blocked and after unblocking, it is
+  // looked for each frame (a button left not interactable would never open its door again).
   if (botao.empty() || !(mudou || bloquear || botao_por_liberar_[porta])) return;
-  motor::Button* button = nullptr;
-  if (motor::SceneObject* o = world().find(botao)) button = o->get_component<motor::Button>();
+  motor::Button* button = botoes_[porta].get();
+  if (!button)
+    if (motor::SceneObject* o = world().find(botao)) botoes_[porta] = button = o->get_component<motor::Button>();
   if (button) button->interactable = !bloquear;
   botao_por_liberar_[porta] = !bloquear && !button;
 }

@@ -19,6 +19,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/physics/rigid_body.hpp"
+#include "engine/ui/button.hpp"
 #include "game/vehicle/abrir_porta_m.hpp"
 #include "game/vehicle/abrir_porta_p.hpp"
 
@@ -57,6 +58,7 @@ class FreioDePorta : public motor::Component {
   bool bloqueadas_[2] = {false, false};
   bool abertas_[2] = {false, false};  // each door's state at the last frame
   bool botao_por_liberar_[2] = {false, false};  // unblocked while its button was folded away
+  motor::Ref<motor::Button> botoes_[2];          // each door's HUD button, once found
 };
 
 void register_rules(motor::Catalog& catalog);

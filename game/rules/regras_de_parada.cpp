@@ -15,14 +15,6 @@ namespace {
 
 constexpr const char* kParametroDaPorta = "AbrirPortaM";  // the front door's controller parameter
 
-/// `name` on `root` or among its descendants, hidden ones included.
-motor::SceneObject* descendant_named(motor::SceneObject& root, const std::string& name) {
-  if (root.name() == name) return &root;
-  for (motor::SceneObject* child : root.children())
-    if (motor::SceneObject* found = descendant_named(*child, name)) return found;
-  return nullptr;
-}
-
 motor::RigidBody* body_of(motor::SceneObject& o) { return o.get_component<motor::RigidBody>(); }
 
 }  // namespace
@@ -43,8 +35,8 @@ void RegrasDeParada::find_parts() {
   }
   if (!botao_)
     if (motor::SceneObject* hud = world().find("UiController")) {
-      botao_ = descendant_named(*hud, botao_parada);
-      if (!dica.empty()) dica_ = descendant_named(*hud, dica);
+      botao_ = hud->find_in_tree(botao_parada);
+      if (!dica.empty()) dica_ = hud->find_in_tree(dica);
     }
 }
 
