@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/engine.hpp"
+#include "bench/generated_maps.hpp"
 #include "tools/mapgen/description.hpp"
 #include "tools/mapgen/region.hpp"
 #include "tools/mapgen/scene.hpp"
@@ -40,21 +41,8 @@ BENCHMARK(GenerateRegion)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iter
 /// The six map scenes, written for this build into a folder of their own.
 const fs::path& scenes_dir() {
   static const fs::path dir = [] {
-    busao::Engine probe;
-    mapgen::SceneOptions options;
-    options.world_components = probe.catalog.find("DiaENoite") != nullptr;
     const fs::path out = fs::temp_directory_path() / "busao-maps-bench";
-    for (const char* r : kRegions) {
-      const auto d = mapgen::read_description(fs::path(BUSAO_SOURCE_ASSETS) / "maps" / (std::string(r) + ".json"));
-      mapgen::OutputFiles files;
-      const auto region = mapgen::build_region(d, files);
-      mapgen::write_map_scenes(d, region, files, options);
-      for (const auto& [path, data] : files)
-        if (path.rfind("scenes/", 0) == 0) {
-          fs::create_directories((out / path).parent_path());
-          std::ofstream(out / path, std::ios::binary) << data;
-        }
-    }
+    for (const char* r : kRegions) bench::write_generated_map_scenes(r, out);
     return out;
   }();
   return dir;

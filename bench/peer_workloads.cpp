@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/engine.hpp"
+#include "bench/generated_maps.hpp"
 #include "engine/core/random.hpp"
 #include "game/passenger_service/passenger.hpp"
 #include "game/scene_utils/otimizacao.hpp"
@@ -165,20 +166,7 @@ int map(const Options& o) {
   }
   // The map scenes as the generator writes them for this build.
   const fs::path out = fs::temp_directory_path() / ("busao-peer-map-" + std::to_string(o.map));
-  {
-    busao::Engine probe;
-    mapgen::SceneOptions options;
-    options.world_components = probe.catalog.find("DiaENoite") != nullptr;
-    const auto d = mapgen::read_description(fs::path(BUSAO_SOURCE_ASSETS) / "maps" / (std::string(kRegionOfMap[o.map]) + ".json"));
-    mapgen::OutputFiles files;
-    const auto region = mapgen::build_region(d, files);
-    mapgen::write_map_scenes(d, region, files, options);
-    for (const auto& [path, data] : files)
-      if (path.rfind("scenes/", 0) == 0) {
-        fs::create_directories((out / path).parent_path());
-        std::ofstream(out / path, std::ios::binary) << data;
-      }
-  }
+  bench::write_generated_map_scenes(kRegionOfMap[o.map], out);
   const fs::path scene = out / "scenes" / ("mapa_" + std::to_string(o.map) + ".json");
   if (!fs::exists(scene)) {
     std::fprintf(stderr, "peer_workloads: the generator wrote no %s\n", scene.string().c_str());
