@@ -194,6 +194,55 @@ J title(const std::string& id, const std::string& text, float y = 70) {
   return text_object(id, rect({0.5, 0}, {0.5, 0}, {0, y}, {900, 60}), label(text, 46));
 }
 
+// The results panel of the main panel: the last trip's results on the way back from a
+// map, or the best result of each line. On the right, over the turntable: below the
+// banner's band (100 units high on a 16:9 screen, 116 on a 4:3 one) and above the
+// corner of the coins, so that on a 19.5:9 phone (about 650 units high) it ends at 488.
+constexpr int kTripRows = 6;
+constexpr int kRecordRows = 12;  // two a line: its name, then its best result
+
+J results_panel() {
+  J children = J::array();
+  children.push_back(text_object("resultados_titulo", rect({0, 0}, {0, 0}, {22, 12}, {430, 42}), label("", 32, kYellow, "Left")));
+  children.push_back(text_object("resultados_subtitulo", rect({0, 0}, {0, 0}, {22, 54}, {556, 28}), label("", 22, kMuted, "Left")));
+  children.push_back(button("FecharResultados", "Fechar", rect({1, 0}, {1, 0}, {-12, 12}, {124, 44}),
+                            J::array({call("menu", "ResultadosNoMenu", "Fechar")}), false, J::array(), 22));
+  J trip = J::array();
+  for (int i = 0; i < kTripRows; ++i)
+    trip.push_back(text_object("resultados_viagem_" + std::to_string(i), rect({0, 0}, {0, 0}, {22, 96 + 42.0f * static_cast<float>(i)}, {556, 34}),
+                               label("", 25, kWhite, "Left")));
+  children.push_back(object("resultados_viagem", "ResultadosViagem", {stretch()}, trip));
+  J records = J::array();
+  for (int i = 0; i < kRecordRows; ++i) {
+    const bool name = i % 2 == 0;
+    records.push_back(text_object("resultados_recorde_" + std::to_string(i),
+                                  rect({0, 0}, {0, 0}, {22, 90 + 46.0f * static_cast<float>(i / 2) + (name ? 0.0f : 21.0f)}, {556, 22}),
+                                  label("", name ? 18.0f : 20.0f, name ? kYellow : kWhite, "Left")));
+  }
+  J list = object("resultados_recordes", "ResultadosRecordes", {stretch()}, records);
+  list["active"] = false;
+  children.push_back(list);
+  J panel = object("resultados", "PainelResultados",
+                   {rect({1, 0}, {1, 0}, {-40, 124}, {600, 364}), J{{"type", "Panel"}, {"color", kDark}}}, children);
+  panel["active"] = false;
+  return panel;
+}
+
+J results_component() {
+  const auto label_ref = [](const std::string& id) { return J{{"ref", id}, {"component", "Label"}}; };
+  J trip = J::array(), records = J::array();
+  for (int i = 0; i < kTripRows; ++i) trip.push_back({{"ref", "resultados_viagem_" + std::to_string(i)}});
+  for (int i = 0; i < kRecordRows; ++i) records.push_back({{"ref", "resultados_recorde_" + std::to_string(i)}});
+  return {{"type", "ResultadosNoMenu"},
+          {"painel", {{"ref", "resultados"}}},
+          {"titulo", label_ref("resultados_titulo")},
+          {"subtitulo", label_ref("resultados_subtitulo")},
+          {"viagem", {{"ref", "resultados_viagem"}}},
+          {"textos_da_viagem", trip},
+          {"recordes", {{"ref", "resultados_recordes"}}},
+          {"textos_dos_recordes", records}};
+}
+
 J start_menu(const fs::path& assets) {
   const auto names = bus_names();
   J buses = J::array();
@@ -254,7 +303,7 @@ J start_menu(const fs::path& assets) {
   main_children.push_back(text_object("titulo", rect({0, 0}, {0, 0}, {60, 70}, {520, 100}), label("BUSÃO", 96, kYellow, "Left")));
   main_children.push_back(text_object("subtitulo", rect({0, 0}, {0, 0}, {64, 168}, {520, 36}),
                                       label("Simulador de ônibus", 30, kMuted, "Left")));
-  const float x = 60, w = 380, h = 62, gap = 14;
+  const float x = 60, w = 380, h = 56, gap = 12;
   float y = 230;
   const auto column = [&](const std::string& id, const std::string& text, J on_click, bool primary, J keys = J::array()) {
     main_children.push_back(button(id, text, rect({0, 0}, {0, 0}, {x, y}, {w, h}), on_click, primary, keys));
@@ -265,6 +314,7 @@ J start_menu(const fs::path& assets) {
   column("Carros", "Carros", J::array({call("menu", "nomedoscarros", "OpenSelectcarros"), call("troca_onibus", "ActiveSwitch", "hide"),
                                        call("troca_carros", "ActiveSwitch", "show")}),
          false);
+  column("Recordes", "Recordes", J::array({call("menu", "ResultadosNoMenu", "MostrarRecordes")}), false);
   column("Configuracoes", "Configurações", J::array({call("menu", "StartMenu", "OpenConfig")}), false);
   column("Sair", "Sair", J::array({call("menu", "MainMenu", "QuitGame")}), false, {"Escape"});
   // The rewarded video of "moedas" and the coin label, in the corner left free for them.
@@ -272,6 +322,7 @@ J start_menu(const fs::path& assets) {
                            {"template", "ganhar_moedas"},
                            {"set", {{"UiRect", {{"anchor_min", {1, 1}}, {"anchor_max", {1, 1}}, {"pivot", {1, 1}},
                                                 {"offset", {-30, -30}}}}}}});
+  main_children.push_back(results_panel());
   J canvas_main = object("canvas_main", "CanvasMain", J::array(), main_children);
 
   // Bus panel: arrows at the sides, the card and the start at the bottom.
@@ -369,7 +420,8 @@ J start_menu(const fs::path& assets) {
        J{{"type", "grafico"}}, J{{"type", "resolucaoqualidadecontroller"}}, J{{"type", "MainMenu"}},
        J{{"type", "TouchControlsVisibility"}, {"state_text", {{"ref", "EstadoControles"}, {"component", "Label"}}}},
        J{{"type", "AbrirCena"}, {"cena", "escolha_do_player"}},
-       J{{"type", "OpcaoRegrasRealistas"}, {"rotulo", {{"ref", "OpcaoRegrasRealistas_Alternar_texto"}, {"component", "Label"}}}}}));
+       J{{"type", "OpcaoRegrasRealistas"}, {"rotulo", {{"ref", "OpcaoRegrasRealistas_Alternar_texto"}, {"component", "Label"}}}},
+       results_component()}));
   return {{"name", "start_menu"}, {"objects", objects}};
 }
 

@@ -10,6 +10,7 @@
 #include "game/frontend/menu_pausa.hpp"
 #include "game/frontend/nomedoscarros.hpp"
 #include "game/frontend/resolucaoqualidadecontroller.hpp"
+#include "game/frontend/resultados_no_menu.hpp"
 #include "game/frontend/start_menu.hpp"
 
 namespace busao {
@@ -25,6 +26,7 @@ void register_frontend(motor::Catalog& catalog) {
   catalog.add<AbrirCena>();
   catalog.add<CartazDoCarregamento>();
   catalog.add<MenuPausa>();
+  catalog.add<ResultadosNoMenu>();
 }
 
 }  // namespace busao

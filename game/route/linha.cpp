@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/world.hpp"
@@ -14,6 +15,7 @@
 #include "game/route/letreiro.hpp"
 #include "game/vehicle/abrir_porta_m.hpp"
 #include "game/vehicle/abrir_porta_p.hpp"
+#include "game/world/recuperacao.hpp"
 
 namespace busao {
 
@@ -82,8 +84,58 @@ void Linha::before_first_frame() {
   std::string horarios;
   for (int i = 0; i < quantas(); ++i) horarios += (i ? ", " : "") + nome_da_parada(i) + " " + relogio(horario(i));
   world().log().info("Linha: " + nome_da_parada(0) + " - " + nome_da_parada(quantas() - 1) + ", horário: " + horarios);
+  achar_estrada();
   escrever("Ganhos", reais(0));
+  colorir("Ganhos", 0);
   mostrar();
+}
+
+// The road whose centre line passes nearest the farthest of the stops; none farther
+// than raio_da_estrada_m from it.
+void Linha::achar_estrada() {
+  float melhor = raio_da_estrada_m;
+  std::vector<float> lugares(paradas.size());
+  for (PontosDaEstrada* road : world().find_components<PontosDaEstrada>()) {
+    PosicaoNaEstrada candidata;
+    candidata.definir(road->pontos, road->fechado);
+    if (!candidata.tem_estrada() || paradas.empty()) continue;
+    float pior = 0;
+    for (std::size_t i = 0; i < paradas.size() && pior <= melhor; ++i) {
+      const motor::SceneObject* p = paradas[i].get();
+      if (!p) {
+        pior = std::numeric_limits<float>::infinity();
+        break;
+      }
+      float afastamento = 0;
+      lugares[i] = candidata.medir(road->node().inverse_transform_point(p->node().position()), &afastamento);
+      pior = std::max(pior, afastamento);
+    }
+    if (pior > melhor) continue;
+    melhor = pior;
+    estrada_ = std::move(candidata);
+    objeto_da_estrada_ = motor::Ref(&road->object());
+    paradas_na_estrada_ = lugares;
+    // Driving order along the road: the later stops farther along, or nearer on a road
+    // whose points run the other way.
+    sentido_ = lugares.size() >= 2 && lugares.back() < lugares.front() ? -1.0f : 1.0f;
+  }
+}
+
+float Linha::distancia_ate(int i) {
+  const motor::SceneObject* bus = onibus_.get();
+  const motor::SceneObject* p = i >= 0 && i < quantas() ? paradas[static_cast<std::size_t>(i)].get() : nullptr;
+  if (!bus || !p) return 0;
+  const motor::SceneObject* road = objeto_da_estrada_.get();
+  if (!estrada_.tem_estrada() || !road) return motor::distance(p->node().position(), bus->node().position());
+  const float aqui = estrada_.seguir(road->node().inverse_transform_point(bus->node().position()));
+  float falta = sentido_ * (paradas_na_estrada_[static_cast<std::size_t>(i)] - aqui);
+  // Round a closed road the stop ahead may lie past its first point.
+  if (estrada_.fechada() && falta < 0) falta += estrada_.comprimento();
+  return std::max(0.0f, falta);
+}
+
+void Linha::colorir(const char* nome, int centavos) const {
+  if (motor::Label* l = rotulo(nome)) l->color = cor_de_reais(centavos);
 }
 
 bool Linha::achar_onibus() {
@@ -193,14 +245,13 @@ void Linha::anotar(const std::string& o_que, int centavos) {
   linha += ", total " + reais(placar_.ganhos_centavos());
   world().log().info(linha);
   escrever("Ganhos", reais(placar_.ganhos_centavos()));
+  colorir("Ganhos", placar_.ganhos_centavos());
 }
 
 void Linha::mostrar() {
   if (terminada_ || proxima_ >= quantas()) return;
   std::string texto = "Próxima parada: " + nome_da_parada(proxima_);
-  const motor::SceneObject* p = paradas[static_cast<std::size_t>(proxima_)].get();
-  if (const motor::SceneObject* bus = onibus_.get(); bus && p)
-    texto += " - " + distancia(motor::distance(p->node().position(), bus->node().position()));
+  if (onibus_ && paradas[static_cast<std::size_t>(proxima_)]) texto += " - " + distancia(distancia_ate(proxima_));
   escrever("ProximaParada", texto);
   const double falta = horario(proxima_) - relogio_da_linha();
   escrever("Horario", "Previsto " + relogio(horario(proxima_)) + " · " +
@@ -211,7 +262,9 @@ void Linha::terminar() {
   terminada_ = true;
   fim_ = world().time().game_time;
   proxima_ = quantas();
-  ResultadoDaLinha r;
+  ViagemTerminada v;
+  v.linha = world().active_scene().name;
+  ResultadoDaLinha& r = v.resultado;
   r.ganhos_centavos = placar_.ganhos_centavos();
   r.passageiros = placar_.passageiros_entregues();
   r.paradas = quantas();
@@ -220,40 +273,43 @@ void Linha::terminar() {
   r.colisoes = placar_.colisoes();
   r.conforto = placar_.conforto();
   r.duracao_s = fim_ - partida_;
+  r.percurso = nome_da_parada(0) + " - " + nome_da_parada(quantas() - 1);
 
   const motor::DataDirectory& dir = diretorio(world());
   Registro registro;
   if (auto erro = dir.create())
     registro.erro = "the best result is not kept: " + *erro;
   else
-    registro = registrar(dir.file(arquivo_de_resultados), world().active_scene().name, r);
+    registro = registrar(dir.file(arquivo_de_resultados), v.linha, r);
   if (registro.erro) world().log().error("Linha: " + *registro.erro);
+  v.novo_recorde = registro.novo_recorde;
+  v.recorde = registro.anterior;
 
   char conforto[16];
   std::snprintf(conforto, sizeof conforto, "%d%%", static_cast<int>(std::lround(r.conforto)));
   const std::string pontual = std::to_string(r.paradas_no_horario) + " de " + std::to_string(r.paradas) +
                               " paradas no horário" +
                               (r.paradas_puladas ? ", " + std::to_string(r.paradas_puladas) + " puladas" : "");
-  std::string recorde;
-  if (registro.novo_recorde)
-    recorde = "Novo recorde da linha!";
-  else if (registro.anterior)
-    recorde = "Recorde da linha: " + reais(registro.anterior->ganhos_centavos);
+  const TextosDoResultado textos = textos_do_resultado(v);
   world().log().info("Linha: fim da linha em " + relogio(r.duracao_s) + ": " + std::to_string(r.passageiros) +
                      " passageiros, " + pontual + ", conforto " + conforto + ", " + std::to_string(r.colisoes) +
-                     " colisões, ganhos " + reais(r.ganhos_centavos) + (recorde.empty() ? "" : ". " + recorde));
+                     " colisões, ganhos " + reais(r.ganhos_centavos) +
+                     (textos.recorde.empty() ? "" : ". " + textos.recorde));
 
   if (motor::SceneObject* painel = object().find_in_tree("ResultadoDaLinha")) painel->set_active(true);
   if (motor::SceneObject* painel = object().find_in_tree("PainelDaLinha")) painel->set_active(false);
-  escrever("ResultadoPassageiros", "Passageiros transportados: " + std::to_string(r.passageiros));
-  escrever("ResultadoPontualidade", "Pontualidade: " + pontual);
-  escrever("ResultadoConforto", std::string("Conforto: ") + conforto);
-  escrever("ResultadoColisoes", "Colisões: " + std::to_string(r.colisoes));
-  escrever("ResultadoGanhos", "Ganhos: " + reais(r.ganhos_centavos) + " em " + relogio(r.duracao_s));
-  escrever("ResultadoRecorde", recorde);
+  escrever("ResultadoPassageiros", textos.passageiros);
+  escrever("ResultadoPontualidade", textos.pontualidade);
+  escrever("ResultadoConforto", textos.conforto);
+  escrever("ResultadoColisoes", textos.colisoes);
+  escrever("ResultadoGanhos", textos.ganhos);
+  colorir("ResultadoGanhos", r.ganhos_centavos);
+  escrever("ResultadoRecorde", textos.recorde);
   escrever("ProximaParada", "Fim da linha: " + nome_da_parada(quantas() - 1));
   escrever("Horario", "");
   if (motor::SceneObject* bus = onibus_.get()) mostrar_no_letreiro(*bus, "Fora de serviço");
+  // The start menu shows the trip again when the player goes back to it.
+  UltimaViagem::guardar(std::move(v));
 }
 
 void Linha::VoltarAoMenu() {

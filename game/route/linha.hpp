@@ -13,8 +13,12 @@
 // directory (melhores_resultados.json).
 //
 // The line's clock starts at the scene's first frame, when the bus stands at its
-// start: the timetable is seconds from then. Distances on the HUD are in a straight
-// line from the bus to the stop.
+// start: the timetable is seconds from then. Distances on the HUD are along the road:
+// the map's road that passes nearest all of the stops (its PontosDaEstrada), with the
+// stops and the bus each put on its centre line; with no road near the stops, in a
+// straight line from the bus to the stop.
+//
+// The trip's results go on to the start menu (UltimaViagem) when the line ends.
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "engine/core/scene_object.hpp"
 #include "game/route/melhores_resultados.hpp"
 #include "game/route/placar.hpp"
+#include "game/route/posicao_na_estrada.hpp"
 
 namespace motor {
 class Label;
@@ -49,6 +54,7 @@ class Linha : public motor::Component {
   float raio_de_saida_m = 40;            // this far again: it has left the stop
   float parado_kmh = 1;                  // standing still, for serving a stop
   float porta_em_movimento_kmh = 5;      // a door open above this is a penalty
+  float raio_da_estrada_m = 30;          // every stop this near a road's centre line: the line's road
   // The score's figures (placar.hpp).
   int tarifa_centavos = 440;
   int bonus_no_horario_centavos = 200;
@@ -69,7 +75,7 @@ class Linha : public motor::Component {
 
   BOOST_DESCRIBE_CLASS(Linha, (),
                        (paradas, nomes, distancias_m, velocidade_media_kmh, tempo_de_parada_s, raio_da_parada_m,
-                        raio_de_saida_m, parado_kmh, porta_em_movimento_kmh, tarifa_centavos,
+                        raio_de_saida_m, parado_kmh, porta_em_movimento_kmh, raio_da_estrada_m, tarifa_centavos,
                         bonus_no_horario_centavos, multa_parada_pulada_centavos, multa_porta_aberta_centavos,
                         multa_colisao_centavos, multa_colisao_por_kmh_centavos, multa_direcao_brusca_centavos,
                         adiantado_s, atrasado_s, arquivo_de_resultados, VoltarAoMenu),
@@ -89,9 +95,15 @@ class Linha : public motor::Component {
   int passageiros_a_bordo() const { return a_bordo_; }
   /// Notes a score change: one log line, and the earnings shown.
   void anotar(const std::string& o_que, int centavos);
+  /// Metres from the bus to stop `i` as the HUD shows them: along the line's road
+  /// when it has one, else in a straight line.
+  float distancia_ate(int i);
+  /// The line follows a road for its distances.
+  bool pela_estrada() const { return estrada_.tem_estrada() && objeto_da_estrada_; }
 
  private:
   bool achar_onibus();
+  void achar_estrada();
   bool porta_aberta() const;
   void servir_ou_pular(motor::Vec3 onde, float kmh, bool porta);
   void avancar();
@@ -99,6 +111,7 @@ class Linha : public motor::Component {
   void mostrar();
   motor::Label* rotulo(const char* nome) const;
   void escrever(const char* nome, const std::string& texto) const;
+  void colorir(const char* nome, int centavos) const;
   std::string nome_da_parada(int i) const;
   int quantas() const { return static_cast<int>(paradas.size()); }
 
@@ -107,6 +120,10 @@ class Linha : public motor::Component {
   motor::Ref<motor::RigidBody> corpo_;
   std::vector<motor::Ref<MovingPart>> portas_;
   motor::Ref<GameController> servico_;
+  PosicaoNaEstrada estrada_;                       // the line's road, in its object's space
+  motor::Ref<motor::SceneObject> objeto_da_estrada_;
+  std::vector<float> paradas_na_estrada_;          // each stop's place along it (m)
+  float sentido_ = 1;                              // -1: the road's points run against the line
   double partida_ = 0;        // game time at the start of the line
   double fim_ = 0;            // game time at its end
   int proxima_ = 0;

@@ -1,8 +1,12 @@
 #include "game/route/melhores_resultados.hpp"
 
+#include <cmath>
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/files.hpp"
+#include "game/route/placar.hpp"
 
 namespace busao {
 
@@ -58,6 +62,10 @@ std::variant<Recordes, std::string> ler_recordes(const std::filesystem::path& ar
         !campo(o, "paradas_puladas", r.paradas_puladas, erro, onde) || !campo(o, "colisoes", r.colisoes, erro, onde) ||
         !campo(o, "conforto", r.conforto, erro, onde) || !campo(o, "duracao_s", r.duracao_s, erro, onde))
       return erro;
+    if (const auto p = o.find("percurso"); p != o.end()) {
+      if (!p->is_string()) return onde + ": field \"percurso\" is not a text";
+      r.percurso = p->get<std::string>();
+    }
     out[linha] = r;
   }
   return out;
@@ -65,10 +73,12 @@ std::variant<Recordes, std::string> ler_recordes(const std::filesystem::path& ar
 
 std::string escrever_recordes(const Recordes& recordes) {
   json linhas = json::object();
-  for (const auto& [linha, r] : recordes)
+  for (const auto& [linha, r] : recordes) {
     linhas[linha] = {{"ganhos_centavos", r.ganhos_centavos}, {"passageiros", r.passageiros}, {"paradas", r.paradas},
                      {"paradas_no_horario", r.paradas_no_horario}, {"paradas_puladas", r.paradas_puladas},
                      {"colisoes", r.colisoes}, {"conforto", r.conforto}, {"duracao_s", r.duracao_s}};
+    if (!r.percurso.empty()) linhas[linha]["percurso"] = r.percurso;
+  }
   return json{{"versao", kVersao}, {"linhas", linhas}}.dump(1) + "\n";
 }
 
@@ -91,6 +101,39 @@ Registro registrar(const std::filesystem::path& arquivo, const std::string& linh
   }
   r.novo_recorde = true;
   return r;
+}
+
+namespace {
+
+std::string por_cento(float v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(std::lround(v)));
+  return buf;
+}
+
+}  // namespace
+
+TextosDoResultado textos_do_resultado(const ViagemTerminada& v) {
+  const ResultadoDaLinha& r = v.resultado;
+  TextosDoResultado t;
+  t.passageiros = "Passageiros transportados: " + std::to_string(r.passageiros);
+  t.pontualidade = "Pontualidade: " + std::to_string(r.paradas_no_horario) + " de " + std::to_string(r.paradas) +
+                   " paradas no horário" +
+                   (r.paradas_puladas ? ", " + std::to_string(r.paradas_puladas) + " puladas" : "");
+  t.conforto = "Conforto: " + por_cento(r.conforto);
+  t.colisoes = "Colisões: " + std::to_string(r.colisoes);
+  t.ganhos = "Ganhos: " + reais(r.ganhos_centavos) + " em " + relogio(r.duracao_s);
+  if (v.novo_recorde)
+    t.recorde = "Novo recorde da linha!";
+  else if (v.recorde)
+    t.recorde = "Recorde da linha: " + reais(v.recorde->ganhos_centavos);
+  return t;
+}
+
+std::string resumo_do_recorde(const ResultadoDaLinha& r) {
+  return reais(r.ganhos_centavos) + " · " + std::to_string(r.passageiros) +
+         (r.passageiros == 1 ? " passageiro · " : " passageiros · ") + std::to_string(r.paradas_no_horario) + " de " +
+         std::to_string(r.paradas) + " no horário · " + relogio(r.duracao_s);
 }
 
 }  // namespace busao

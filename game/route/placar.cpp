@@ -32,6 +32,12 @@ std::string reais(int centavos) {
   return std::string(centavos < 0 ? "-" : "") + "R$ " + inteiro + "," + fracao;
 }
 
+motor::Color cor_de_reais(int centavos) {
+  if (centavos > 0) return {0.6f, 1.0f, 0.6f, 1};
+  if (centavos < 0) return {1.0f, 0.45f, 0.4f, 1};
+  return {1, 1, 1, 1};
+}
+
 std::string relogio(double segundos) {
   const long long total = std::llround(std::fabs(segundos));
   const long long h = total / 3600, m = total / 60 % 60, s = total % 60;

@@ -6,6 +6,8 @@
 // passenger still on board at the end of the line has paid nothing yet.
 #include <string>
 
+#include "engine/math/math.hpp"
+
 namespace busao {
 
 /// The figures of the score; docs/gameplay.md says where they come from.
@@ -31,6 +33,8 @@ const char* nome_da_pontualidade(Pontualidade p);
 
 /// "R$ 4,40", "-R$ 10,00", "R$ 1.234,50": as a Brazilian price reads.
 std::string reais(int centavos);
+/// The colour an amount reads in: green when earned, red when owed, plain at nothing.
+motor::Color cor_de_reais(int centavos);
 /// "3:05", "-0:45", "1:02:10": minutes and seconds, hours when it takes them.
 std::string relogio(double segundos);
 

@@ -196,6 +196,73 @@ TEST_F(LinhaTest, ADamagedBestResultsFileIsNamedOnceAndKept) {
   EXPECT_EQ(texto("ResultadoRecorde"), "");
 }
 
+TEST_F(LinhaTest, EarningsReadGreenWhenEarnedAndRedWhenOwed) {
+  const auto cor = [&](const char* nome) {
+    return engine.world.find(nome)->get_component<motor::Label>()->color;
+  };
+  dirigir_ate(150);  // Alfa skipped
+  ASSERT_EQ(texto("Ganhos"), "-R$ 10,00");
+  EXPECT_GT(cor("Ganhos").r, cor("Ganhos").g) << "a loss reads red";
+  for (int i = 0; i < 5; ++i) servico().IncreasePassengerOnBoard();
+  frames(1);
+  for (int i = 0; i < 5; ++i) servico().DecreasePassengerOnBoard();
+  frames(1);
+  ASSERT_EQ(texto("Ganhos"), "R$ 12,00");
+  EXPECT_GT(cor("Ganhos").g, cor("Ganhos").r) << "earnings read green";
+  dirigir_ate(360);  // Beta and Gama skipped: R$ 12,00 - R$ 20,00
+  ASSERT_TRUE(linha().terminada());
+  EXPECT_EQ(texto("ResultadoGanhos").rfind("Ganhos: -R$ 8,00 em ", 0), 0u) << texto("ResultadoGanhos");
+  EXPECT_GT(cor("ResultadoGanhos").r, cor("ResultadoGanhos").g);
+}
+
+// The same three stops on a road that goes out 300 m, crosses 60 m and comes back: Beta
+// and Gama stand beside the way back, near the way out in a straight line.
+class LinhaNaEstradaTest : public LinhaTest {
+ protected:
+  LinhaNaEstradaTest() {
+    std::string pontos;
+    for (int z = 0; z <= 300; z += 20) pontos += "[0, 0, " + std::to_string(z) + "], ";
+    pontos += "[30, 0, 300], ";
+    for (int z = 300; z >= 0; z -= 20) pontos += "[60, 0, " + std::to_string(z) + "]" + (z > 0 ? ", " : "");
+    assets.write("scenes/linha_estrada.json", R"({ "name": "linha_estrada", "objects": [
+      { "id": "gc", "name": "GameController", "components": [ { "type": "GameController", "arrayGo_busStops": [] } ] },
+      { "id": "outra", "name": "Estrada", "position": [500, 0, 0], "components": [
+          { "type": "PontosDaEstrada", "pontos": [ [0, 0, 0], [0, 0, 400] ] } ] },
+      { "id": "rota", "name": "Estrada", "components": [ { "type": "PontosDaEstrada", "pontos": [ )" + pontos + R"( ] } ] },
+      { "id": "p0", "name": "Parada A", "position": [5, 0, 100] },
+      { "id": "p1", "name": "Parada B", "position": [65, 0, 200] },
+      { "id": "p2", "name": "Parada C", "position": [65, 0, 50] },
+      { "id": "linha", "name": "Linha", "components": [
+          { "type": "Linha", "paradas": [ { "ref": "p0" }, { "ref": "p1" }, { "ref": "p2" } ],
+            "nomes": [ "Alfa", "Beta", "Gama" ], "distancias_m": [ 100, 460, 610 ] } ],
+        "children": [ { "id": "proxima", "name": "ProximaParada", "components": [ { "type": "Label" } ] } ] },
+      { "id": "bus", "name": "Onibus", "tag": "Player", "components": [
+          { "type": "RigidBody", "mass": 1000, "use_gravity": false },
+          { "type": "BoxCollider", "size": [2, 2, 4] } ] } ] })");
+    engine.scenes.load_now("linha_estrada");
+    frames(1);
+  }
+};
+
+TEST_F(LinhaNaEstradaTest, TheNextStopsDistanceIsAlongTheRoad) {
+  ASSERT_TRUE(linha().pela_estrada()) << "the road beside the stops, not the one 500 m away";
+  EXPECT_EQ(texto("ProximaParada"), "Próxima parada: Alfa - 100 m");
+  dirigir_ate(150);  // 50 m past Alfa, which is skipped
+  ASSERT_EQ(linha().proxima(), 1);
+  // 150 m on, 60 m across, 100 m back: 310 m; in a straight line it would be 78 m.
+  EXPECT_EQ(texto("ProximaParada"), "Próxima parada: Beta - 300 m");
+  dirigir_ate(290);
+  EXPECT_EQ(texto("ProximaParada"), "Próxima parada: Beta - 150 m") << "170 m along the road";
+  // Round the far end and back down past Beta: Gama is 150 m on.
+  bus().node().set_position({60, 0, 200});
+  frames(1);
+  bus().node().set_position({61, 0, 150});
+  frames(1);
+  ASSERT_EQ(linha().proxima(), 2);
+  EXPECT_EQ(texto("ProximaParada"), "Próxima parada: Gama - 100 m");
+  EXPECT_NEAR(linha().distancia_ate(2), 100, 1);
+}
+
 TEST_F(LinhaTest, HarshBrakingCostsOncePerMomentAndTheComfortOfThoseOnBoard) {
   conducao().set_enabled(true);
   auto* body = bus().get_component<motor::RigidBody>();

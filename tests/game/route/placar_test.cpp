@@ -79,5 +79,17 @@ TEST(Placar, MoneyAndTimesReadAsThePlayerExpects) {
   for (const auto& [s, texto] : tempos) EXPECT_EQ(relogio(s), texto) << s;
 }
 
+TEST(Placar, AnAmountReadsGreenWhenEarnedAndRedWhenOwed) {
+  enum class Cor { Verde, Vermelho, Neutra };
+  const std::pair<int, Cor> casos[] = {{1, Cor::Verde},       {440, Cor::Verde},    {-1, Cor::Vermelho},
+                                       {-500, Cor::Vermelho}, {-2147483647 - 1, Cor::Vermelho}, {0, Cor::Neutra}};
+  for (const auto& [centavos, esperada] : casos) {
+    const motor::Color c = cor_de_reais(centavos);
+    const Cor lida = c.g > c.r + 0.2f ? Cor::Verde : c.r > c.g + 0.2f ? Cor::Vermelho : Cor::Neutra;
+    EXPECT_EQ(lida, esperada) << reais(centavos);
+    EXPECT_EQ(c.a, 1) << "opaque";
+  }
+}
+
 }  // namespace
 }  // namespace busao::testing
