@@ -4,6 +4,7 @@
 // generated start menu's panel, clear of the banner and of the coins' corner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "game/frontend/resultados_no_menu.hpp"
 #include "game/route/linha.hpp"
 #include "game/route/melhores_resultados.hpp"
+#include "tests/support/run_busao.hpp"
 #include "tests/support/temp_assets.hpp"
 
 namespace busao::testing {
@@ -261,6 +263,67 @@ TEST(ResultadosNoMenuGerado, TheStartMenusPanelShowsTheTripClearOfTheAds) {
     EXPECT_LE(caixa.max().y, tela.y);
   }
   engine.world.clear();
+}
+
+// The game itself, headless: a line of two stops (the game's line template, the real
+// start menu) served by script, its "Voltar ao menu", the trip in the menu's panel,
+// then "Recordes" and "Fechar".
+TEST(ResultadosNoMenuGerado, AFinishedLineShowsInTheStartMenuOfTheGame) {
+  TempAssets dir;
+  dir.write("linha.json", R"({ "name": "linha_de_teste", "objects": [
+    { "id": "gc", "name": "GameController", "components": [ { "type": "GameController", "arrayGo_busStops": [] } ] },
+    { "id": "p0", "name": "Parada A", "position": [5, 0, 100] },
+    { "id": "p1", "name": "Parada B", "position": [5, 0, 200] },
+    { "id": "linha", "template": "linha", "set": { "Linha": { "paradas": [ { "ref": "p0" }, { "ref": "p1" } ],
+        "nomes": [ "Erechim", "Caçador" ], "distancias_m": [ 100, 200 ] } } },
+    { "id": "bus", "name": "Onibus", "tag": "Player", "components": [
+        { "type": "RigidBody", "mass": 1000, "use_gravity": false },
+        { "type": "BoxCollider", "size": [2, 2, 4] },
+        { "type": "Animator", "parameters": [ { "name": "AbrirPortaM" } ] },
+        { "type": "AbrirPortaM", "_animator": { "ref": "bus", "component": "Animator" } } ] } ] })");
+  const std::string porta = R"("call": {"object": "Onibus", "component": "AbrirPortaM", "operation": "ABRIRPORTAMOTO"})";
+  const auto servico = [](const char* op) {
+    return std::string(R"("call": {"object": "GameController", "component": "GameController", "operation": ")") + op + "\"}";
+  };
+  std::string script = R"({"at": 0.3, "place": {"object": "Onibus", "position": [0, 0, 100]}})" "\n";
+  script += "{\"at\": 0.4, " + porta + "}\n";
+  for (int i = 0; i < 3; ++i) script += "{\"at\": 0.5, " + servico("IncreasePassengerOnBoard") + "}\n";
+  script += "{\"at\": 0.7, " + porta + "}\n";
+  script += R"({"at": 0.9, "place": {"object": "Onibus", "position": [0, 0, 160]}})" "\n";
+  script += R"({"at": 1.0, "place": {"object": "Onibus", "position": [0, 0, 200]}})" "\n";
+  script += "{\"at\": 1.1, " + porta + "}\n";
+  for (int i = 0; i < 3; ++i) script += "{\"at\": 1.2, " + servico("DecreasePassengerOnBoard") + "}\n";
+  script += "{\"at\": 1.4, " + porta + "}\n";
+  script += R"({"at": 1.8, "click": "BotaoVoltarAoMenu"})" "\n";
+  script += R"({"at": 2.5, "click": "Recordes"})" "\n";
+  script += R"({"at": 3.0, "click": "FecharResultados"})" "\n";
+  dir.write("linha.script", script);
+  const auto trace = dir.root() / "t.jsonl";
+  const BusaoRun r = run_busao("--headless --seconds 3.5 --dt 0.05 --scene " + (dir.root() / "linha.json").string() +
+                               " --data-dir " + (dir.root() / "dados").string() + " --script " +
+                               (dir.root() / "linha.script").string() + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  std::vector<std::string> lido;  // "object: text" of the panel's labels, from the menu on
+  bool no_menu = false, fechado = false;
+  for (const auto& l : read_trace(trace)) {
+    if (l["type"] == "scene" && l["name"] == "start_menu") no_menu = true;
+    if (l["type"] == "log" && l["level"] == "error" && l["text"].get<std::string>().find("linha.script") != std::string::npos)
+      ADD_FAILURE() << l["text"];
+    if (!no_menu) continue;
+    if (l["type"] == "label" && l["object"].get<std::string>().rfind("resultados_", 0) == 0)
+      lido.push_back(l["object"].get<std::string>() + ": " + l["text"].get<std::string>());
+    if (l["type"] == "active" && l["object"] == "PainelResultados" && l["active"] == false) fechado = true;
+  }
+  ASSERT_TRUE(no_menu) << r.output;
+  const auto leu = [&](const std::string& linha) { return std::find(lido.begin(), lido.end(), linha) != lido.end(); };
+  for (const char* esperado :
+       {"resultados_subtitulo: Erechim - Caçador", "resultados_viagem_0: Passageiros transportados: 3",
+        "resultados_viagem_1: Pontualidade: 2 de 2 paradas no horário", "resultados_viagem_4: Ganhos: R$ 17,20 em 0:01",
+        "resultados_viagem_5: Novo recorde da linha!", "resultados_titulo: Melhores resultados",
+        "resultados_recorde_0: Erechim - Caçador"})
+    EXPECT_TRUE(leu(esperado)) << esperado;
+  EXPECT_TRUE(fechado) << "Fechar hides the panel";
 }
 
 }  // namespace
