@@ -85,7 +85,6 @@ class UltimaViagem {
   static void guardar(ViagemTerminada v) { viagem_ = std::move(v); }
   /// Takes the trip out: its results are shown once.
   static std::optional<ViagemTerminada> tirar() { return std::exchange(viagem_, std::nullopt); }
-  static bool ha() { return viagem_.has_value(); }
 
  private:
   static inline std::optional<ViagemTerminada> viagem_;
