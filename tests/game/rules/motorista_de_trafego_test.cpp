@@ -243,6 +243,29 @@ TEST_F(TrafficDriver, OvertakesTheBusAtAStopWhenTheOtherLaneIsClear) {
   }
 }
 
+// Behind a car much slower than its cruise it pulls out and passes; behind one at a
+// fair pace it follows.
+TEST_F(TrafficDriver, PassesACrawlingCarButFollowsOneAtAFairPace) {
+  const struct {
+    const char* kmh;
+    bool passes;
+  } cases[] = {{"12", true}, {"40", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kmh);
+    load("[ " + straight_road(800) + ", " + car("Lento", 1.75, 60, std::string(R"(, "ultrapassa": false, "velocidade_kmh": )") + c.kmh) +
+         ", " + car("Rapido", 1.75, 5, R"(, "velocidade_kmh": 60)") + " ]");
+    frames(60 * 35);
+    const float lead = object("Rapido").node().position().z - object("Lento").node().position().z;
+    EXPECT_EQ(driver("Rapido").ultrapassagens(), c.passes ? 1 : 0);
+    if (c.passes) {
+      EXPECT_GT(lead, 20.0f) << "ahead of the slow car";
+    } else {
+      EXPECT_LT(lead, 0.0f) << "still behind it";
+    }
+    EXPECT_NEAR(object("Rapido").node().position().x, 1.75f, 0.5f) << "in its own lane";
+  }
+}
+
 // Two runs of a pass end with the car in the same place.
 TEST_F(TrafficDriver, APassIsRepeatedExactly) {
   motor::Vec3 ends[2];
