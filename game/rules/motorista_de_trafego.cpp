@@ -173,7 +173,7 @@ std::size_t MotoristaDeTrafego::segment_beyond(std::size_t from, float s) const 
 
 template <class F>
 void MotoristaDeTrafego::for_each_body(F&& f) const {
-  auto visit = [&](const motor::SceneObject* o) {
+  auto visit = [&](motor::SceneObject* o) {
     if (o && o != &object() && o->active_in_hierarchy()) f(*o);
   };
   visit(player_.get());
@@ -191,7 +191,7 @@ float MotoristaDeTrafego::leader_speed_limit(const Projecao& me, float centre, c
   const std::size_t to = segment_beyond(me.segmento, me.s + alcance + kOtherHalfLength);
   const std::size_t from = me.segmento == 0 ? 0 : me.segmento - 1;
   const motor::Vec3 ahead_dir = direction_at(me.s);
-  for_each_body([&](const motor::SceneObject& o) {
+  for_each_body([&](motor::SceneObject& o) {
     if (&o == skip) return;
     const Projecao q = project(o.node().position(), from, to + 1);
     if (std::abs(q.lateral - centre) > largura_da_faixa / 2 + kLaneMargin) return;
@@ -225,7 +225,7 @@ bool MotoristaDeTrafego::other_lane_clear(const Projecao& me, float v, const Lid
   const std::size_t from = me.segmento == 0 ? 0 : me.segmento - 1;
   const motor::Vec3 ahead_dir = direction_at(me.s);
   bool clear = true;
-  for_each_body([&](const motor::SceneObject& o) {
+  for_each_body([&](motor::SceneObject& o) {
     if (!clear || &o == lider.objeto) return;
     const Projecao q = project(o.node().position(), from, to + 1);
     if (std::abs(q.lateral - other) > largura_da_faixa / 2 + kLaneMargin) return;
@@ -243,7 +243,7 @@ bool MotoristaDeTrafego::room_to_return(const Projecao& me) const {
   const std::size_t to = segment_beyond(me.segmento, me.s + alcance);
   const std::size_t from = me.segmento < 3 ? 0 : me.segmento - 3;
   bool room = true;
-  for_each_body([&](const motor::SceneObject& o) {
+  for_each_body([&](motor::SceneObject& o) {
     if (!room) return;
     const Projecao q = project(o.node().position(), from, to + 1);
     if (std::abs(q.lateral) > largura_da_faixa / 2 + kLaneMargin) return;
@@ -256,21 +256,21 @@ bool MotoristaDeTrafego::room_to_return(const Projecao& me) const {
 void MotoristaDeTrafego::plan_overtake(const Projecao& me, float v, const Lider& lider, float dt) {
   const float cruise = velocidade_kmh / kMpsToKmh;
   if (!manobra_) {
-    const bool stuck = ultrapassa && lider.objeto && lider.folga < distancia_minima + kStuckGap && lider.ritmo < fracao_lenta * cruise &&
-                       v < fracao_lenta * cruise + 1.0f;
+    const bool stuck = ultrapassa && lider.objeto && lider.folga < distancia_minima + kStuckGap &&
+                       lider.ritmo < fracao_lenta * cruise && v < fracao_lenta * cruise + 1.0f;
     preso_s_ = stuck ? preso_s_ + dt : 0.0f;
     if (preso_s_ >= espera_para_ultrapassar_s && other_lane_clear(me, v, lider)) {
       manobra_ = true;
       manobra_s_ = 0;
       afastamento_ = 2 * desvio;
-      ultrapassado_ = const_cast<motor::SceneObject*>(lider.objeto);
+      ultrapassado_ = lider.objeto;
       ++ultrapassagens_;
     }
     return;
   }
   manobra_s_ += dt;
   bool back = false;
-  const motor::SceneObject* o = ultrapassado_.get();
+  motor::SceneObject* o = ultrapassado_.get();
   if (!o || !o->active_in_hierarchy()) {
     back = room_to_return(me);
   } else {

@@ -115,7 +115,7 @@ class MotoristaDeTrafego : public motor::Component {
   };
   /// The nearest body ahead in a lane.
   struct Lider {
-    const motor::SceneObject* objeto = nullptr;
+    motor::SceneObject* objeto = nullptr;
     float s = 0;      // m along the lane, its centre
     float meio = 0;   // m, half its length
     float ritmo = 0;  // m/s along the lane
