@@ -6,6 +6,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
+#include "game/cameras/tremor.hpp"
 
 namespace busao {
 
@@ -139,7 +140,45 @@ void Cameras::each_frame() {
 }
 
 void Cameras::after_each_frame() {
-  if (!cameras.empty()) GerenciarCameras();
+  if (cameras.empty()) return;
+  TirarTremor();
+  GerenciarCameras();
+  PorTremor();
+}
+
+bool Cameras::mostra(const motor::Camera* camera) const {
+  return camera && TemCamera(indiceCameras) && cameras[static_cast<std::size_t>(indiceCameras)]._camera.get() == camera;
+}
+
+void Cameras::Tremer(float forca_m, double desde, float duracao_s) {
+  forca_do_tremor_ = forca_m;
+  tremor_desde_ = desde;
+  duracao_do_tremor_ = duracao_s;
+}
+
+// Back to where the mode left the camera: exactly, when nothing else has moved it
+// since; else by taking the offset away from where it is now (the world's origin moved).
+void Cameras::TirarTremor() {
+  motor::SceneObject* camera = tremida_.get();
+  tremida_ = nullptr;
+  const motor::Vec3 sem = sem_tremor_, com = com_tremor_;
+  com_tremor_ = sem_tremor_ = motor::Vec3(0);
+  if (!camera || camera->parent() != pai_da_tremida_) return;
+  motor::Node& n = camera->node();
+  n.set_local_position(n.local_position() == com ? sem : n.local_position() - (com - sem));
+}
+
+void Cameras::PorTremor() {
+  const float t = static_cast<float>(world().time().game_time - tremor_desde_);
+  const motor::Vec3 onda = onda_do_tremor(forca_do_tremor_, t, duracao_do_tremor_);
+  if (onda == motor::Vec3(0) || !TemCamera(indiceCameras)) return;
+  motor::SceneObject& camera = cameras[static_cast<std::size_t>(indiceCameras)]._camera->object();
+  motor::Node& n = camera.node();
+  sem_tremor_ = n.local_position();
+  n.set_position(n.position() + n.rotation() * onda);
+  com_tremor_ = n.local_position();
+  tremida_ = &camera;
+  pai_da_tremida_ = camera.parent();
 }
 
 }  // namespace busao

@@ -23,6 +23,10 @@
 //   7 cab view: look-around of −180..80° / ±60° shifting the camera left.
 // Blends that compensate for the time scale (k × dt) stand still while the game is
 // paused instead of filling the camera with NaN.
+//
+// A shake (a knock of the bus) is laid over the shown camera after its mode has placed
+// it and taken off again before the next frame's camera work, so the modes, their
+// blends and the rig's recorded poses never see it and the camera settles back exactly.
 #include <string>
 #include <vector>
 
@@ -65,6 +69,14 @@ class Cameras : public motor::Component {
 
   /// The shown entry's index.
   int indice() const { return indiceCameras; }
+  /// `camera` is this rig's shown camera.
+  bool mostra(const motor::Camera* camera) const;
+
+  /// Shakes the shown camera from game time `desde` for `duracao_s`, `forca_m` at its
+  /// start and dying away (a later call during the shake replaces it).
+  void Tremer(float forca_m, double desde, float duracao_s);
+  /// The shake's offset laid over the shown camera this frame (m, its parent's axes).
+  motor::Vec3 tremor() const { return com_tremor_ - sem_tremor_; }
 
   BOOST_DESCRIBE_CLASS(Cameras, (), (cameras, ConfiguracoesCameras, TeclaTrocarDeCamera), (),
                        (indiceCameras, rotacaoX, rotacaoY, tempoOrbit, rotacaoXCAB, rotacaoYCAB, orbitalAtiv,
@@ -100,6 +112,8 @@ class Cameras : public motor::Component {
   void OrbitalQueSegue(int i, motor::SceneObject& camera, float h, float v, float w, float dt, float kdt);
   void CameraEstiloCAB(int i, motor::SceneObject& camera, float h, float v, float dt, float kdt);
   void SoltarOuPrenderCamerasSeguir();
+  void TirarTremor();
+  void PorTremor();
 
   int indiceCameras = 0;
   float rotacaoX = 0;     // mode 1, degrees sideways
@@ -116,6 +130,15 @@ class Cameras : public motor::Component {
   std::vector<float> yOrbit;                                                         // modes 3, 6 pitch, degrees
   std::vector<float> distanciaCameraOrbit;                                           // units
   std::vector<motor::Vec3> posicOriginalCameraCAB;                                   // mode 7: local
+
+  // The shake.
+  float forca_do_tremor_ = 0;    // m at its start
+  double tremor_desde_ = -1e9;   // game time it started
+  float duracao_do_tremor_ = 0;  // s
+  motor::Ref<motor::SceneObject> tremida_;         // the camera it is laid over, until taken off
+  const motor::SceneObject* pai_da_tremida_ = nullptr;  // that camera's parent then
+  motor::Vec3 sem_tremor_{0, 0, 0};  // its local position before the shake ...
+  motor::Vec3 com_tremor_{0, 0, 0};  // ... and with it
 };
 
 }  // namespace busao

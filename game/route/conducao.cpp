@@ -11,6 +11,8 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigid_body.hpp"
 #include "engine/render/camera.hpp"
+#include "game/cameras/cameras.hpp"
+#include "game/cameras/tremor.hpp"
 #include "game/route/linha.hpp"
 
 namespace busao {
@@ -60,6 +62,9 @@ void Conducao::each_physics_step() {
       } else {
         forca_do_tremor_ = std::max(forca_do_tremor_, forca);
       }
+      // The bus's own camera rig lays the shake over the camera it shows.
+      rig_ = bus->get_component_in_children<Cameras>();
+      if (Cameras* rig = rig_.get()) rig->Tremer(forca_do_tremor_, tremor_desde_, tremor_s);
     }
     const bool acabou = agora - batida_desde_ > kDuracaoDaBatida || agora - ultimo_contato_ > kFimDaBatida;
     if (batida_desde_ >= 0 && !batida_contada_ && acabou) {
@@ -118,18 +123,16 @@ void Conducao::each_frame() {
   camera_tremida_ = nullptr;
 }
 
+// A camera that no rig moves (a scene's own) is shaken here.
 void Conducao::after_each_frame() {
-  const double desde = world().time().game_time - tremor_desde_;
-  if (desde < 0 || desde >= tremor_s || forca_do_tremor_ <= 0) return;
+  const float desde = static_cast<float>(world().time().game_time - tremor_desde_);
+  const motor::Vec3 onda = onda_do_tremor(forca_do_tremor_, desde, tremor_s);
+  if (onda == motor::Vec3(0)) return;
   motor::Camera* cam = motor::Camera::main(world());
   if (!cam) return;
-  const float resta = 1.0f - static_cast<float>(desde) / tremor_s;
-  const float t = static_cast<float>(desde);
-  const float amplitude = forca_do_tremor_ * resta * resta;
-  // Two uneven waves, so the shake does not look like a swing.
-  deslocado_ = amplitude * motor::Vec3(std::sin(t * 61.0f), 0.7f * std::sin(t * 47.0f + 1.3f), 0);
+  if (const Cameras* rig = rig_.get(); rig && rig->mostra(cam)) return;
   // Along the camera's own sideways and up axes, in its parent's space.
-  deslocado_ = cam->node().local_rotation() * deslocado_;
+  deslocado_ = cam->node().local_rotation() * onda;
   onde_deixou_ = cam->node().local_position() + deslocado_;
   cam->node().set_local_position(onde_deixou_);
   camera_tremida_ = motor::Ref(cam);

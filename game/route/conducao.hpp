@@ -9,7 +9,8 @@
 //   camera for a moment, harder the harder the hit. A knock's impulses are added up
 //   over its first quarter of a second, when it is scored; contact that goes on, or
 //   comes again within `intervalo_colisao_s` (a scrape along a wall, the bus pushing
-//   on it), is the same knock. The bus's own drive plays the knock's sound.
+//   on it), is the same knock. The bus's own drive plays the knock's sound. The
+//   bus's camera rig shakes the camera it shows; a camera of no rig is shaken here.
 // - Comfort: the bus's horizontal acceleration, smoothed over `suavizacao_s` (what a
 //   standing passenger feels, not the jolts of single steps), split into along the
 //   bus (braking, starting) and across it (cornering). Above `limite_longitudinal`
@@ -28,6 +29,7 @@ class Camera;
 
 namespace busao {
 
+class Cameras;
 class Linha;
 
 class Conducao : public motor::Component {
@@ -56,7 +58,8 @@ class Conducao : public motor::Component {
   motor::Vec2 aceleracao() const { return sentida_; }
   /// Strength of the last knock (km/h), 0 before any.
   float ultima_colisao_kmh() const { return ultima_kmh_; }
-  /// The camera's offset of the shake this frame (m, in its parent's axes), zero when still.
+  /// The offset of the shake this frame on a camera of no rig (m, in its parent's axes),
+  /// zero when still.
   motor::Vec3 tremor() const { return deslocado_; }
 
  private:
@@ -73,6 +76,7 @@ class Conducao : public motor::Component {
   float ultima_kmh_ = 0;
   float forca_do_tremor_ = 0;       // m, at the knock
   double tremor_desde_ = -1e9;
+  motor::Ref<Cameras> rig_;  // the bus's camera rig, as of the last knock
   motor::Ref<motor::Camera> camera_tremida_;
   motor::Vec3 deslocado_{0, 0, 0};
   motor::Vec3 onde_deixou_{0, 0, 0};  // the camera's local position as the shake left it

@@ -9,6 +9,7 @@
 #include "engine/physics/rigid_body.hpp"
 #include "engine/scene/catalog.hpp"
 #include "engine/traffic/traffic_car.hpp"
+#include "game/rules/gestor_de_trafego.hpp"
 #include "game/world/recuperacao.hpp"
 
 namespace busao {
@@ -17,7 +18,6 @@ namespace {
 
 constexpr float kMpsToKmh = 3.6f;
 constexpr float kRadToDeg = 57.2957795f;
-constexpr float kNoGap = 1e9f;
 constexpr float kLostLane = 30.0f;       // m from the lane beyond which the car looks for it along the whole road
 constexpr float kCurveSpan = 30.0f;      // m of lane over which a curve's radius is measured
 constexpr float kLaneMargin = 0.6f;      // m each side of the lane in which a body counts as ahead
@@ -27,6 +27,14 @@ constexpr float kBrakeGain = 0.5f;       // foot brake per m/s above it
 constexpr float kCoastBand = 0.3f;       // m/s above the aimed speed in which the car just rolls
 constexpr float kHoldSpeed = 0.3f;       // m/s: an aimed speed below this is a stop
 constexpr int kPlayerSearchSteps = 50;   // physics steps between looks for a missing bus
+constexpr float kStuckGap = 4.0f;        // m beyond its distance behind a slow body within which the car is stuck
+constexpr float kCutInRoom = 6.0f;       // m between the passed body's front and the car's rear to cut back in
+constexpr float kPassAcceleration = 1.5f;  // m/s² the car is reckoned to speed up with when it pulls out
+constexpr float kCrawl = 1.5f;           // m/s while it edges out close behind what it passes
+constexpr float kEdgeOutGap = 8.0f;      // m: closer than this behind it, the car edges out at a crawl
+constexpr float kEdgeOutLook = 4.0f;     // m ahead it steers for while edging out
+constexpr float kGivesUpFaster = 0.8f;   // part of the cruise: a passed body this fast is let go ahead
+constexpr float kPassTimeFactor = 2.0f;  // a pass that takes this many times its reckoned time is given up
 
 motor::Vec3 flat(motor::Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -40,12 +48,44 @@ float half_length(const motor::SceneObject& o) {
 }  // namespace
 
 void MotoristaDeTrafego::before_first_frame() {
+  find_parts();
+  build_lane();
+}
+
+void MotoristaDeTrafego::find_parts() {
   car_ = object().get_component<motor::TrafficCar>();
   body_ = object().get_component<motor::RigidBody>();
+  outros_.clear();
   for (MotoristaDeTrafego* d : world().find_components<MotoristaDeTrafego>(true))
     if (d != this) outros_.push_back(&d->object());
   player_ = world().find_with_tag("Player");
-  build_lane();
+}
+
+bool MotoristaDeTrafego::preparar() {
+  if (!body_) find_parts();
+  if (estrada.get() != feita_de_ || local_.empty()) build_lane();
+  return refresh_world_lane() && lane_.size() >= 2;
+}
+
+float MotoristaDeTrafego::ao_longo(motor::Vec3 p, float* lateral) const {
+  if (lane_.size() < 2) return 0;
+  const Projecao q = project(p, 0, lane_.size() - 1);
+  if (lateral) *lateral = q.lateral;
+  return q.s;
+}
+
+void MotoristaDeTrafego::recolocar(motor::Vec3 position, motor::Vec3 direction, float speed_mps) {
+  node().set_position(position);
+  node().set_rotation(motor::look_rotation(direction, motor::kUp));
+  if (motor::RigidBody* body = body_.get()) {
+    body->set_velocity(direction * speed_mps);
+    body->set_angular_velocity({0, 0, 0});
+  }
+  achado_ = false;
+  manobra_ = false;
+  afastamento_ = 0;
+  preso_s_ = 0;
+  ultrapassado_ = nullptr;
 }
 
 void MotoristaDeTrafego::build_lane() {
@@ -125,34 +165,140 @@ motor::Vec3 MotoristaDeTrafego::direction_at(float s) const {
   return n > 1e-6f ? d / n : motor::Vec3{0, 0, 1};
 }
 
+std::size_t MotoristaDeTrafego::segment_beyond(std::size_t from, float s) const {
+  std::size_t to = from;
+  while (to + 1 < lane_.size() && arc_[to] < s) ++to;
+  return to;
+}
+
+template <class F>
+void MotoristaDeTrafego::for_each_body(F&& f) const {
+  auto visit = [&](motor::SceneObject* o) {
+    if (o && o != &object() && o->active_in_hierarchy()) f(*o);
+  };
+  visit(player_.get());
+  for (const auto& o : outros_) visit(o.get());
+  for (const auto& o : obstaculos) visit(o.get());
+}
+
 // The speed at which the car can still stop `distancia_minima` short of the nearest
-// body ahead in its lane, at that body's own pace.
-float MotoristaDeTrafego::leader_speed_limit(const Projecao& me, float& gap) const {
-  gap = kNoGap;
+// body ahead in the lane, at that body's own pace.
+float MotoristaDeTrafego::leader_speed_limit(const Projecao& me, float centre, const motor::SceneObject* skip,
+                                             Lider& lider) const {
+  lider = Lider{};
   float limit = std::numeric_limits<float>::infinity();
   // The lane's segments from the car to `alcance` ahead (and one behind, for a body alongside).
-  std::size_t to = me.segmento;
-  while (to + 1 < lane_.size() && arc_[to] < me.s + alcance + kOtherHalfLength) ++to;
+  const std::size_t to = segment_beyond(me.segmento, me.s + alcance + kOtherHalfLength);
   const std::size_t from = me.segmento == 0 ? 0 : me.segmento - 1;
   const motor::Vec3 ahead_dir = direction_at(me.s);
-  auto consider = [&](const motor::SceneObject* o) {
-    if (!o || o == &object() || !o->active_in_hierarchy()) return;
-    const motor::Vec3 p = o->node().position();
-    const Projecao q = project(p, from, to + 1);
-    if (std::abs(q.lateral) > largura_da_faixa / 2 + kLaneMargin) return;
+  for_each_body([&](motor::SceneObject& o) {
+    if (&o == skip) return;
+    const Projecao q = project(o.node().position(), from, to + 1);
+    if (std::abs(q.lateral - centre) > largura_da_faixa / 2 + kLaneMargin) return;
     const float along = q.s - me.s;
     if (along <= 0 || along > alcance + kOtherHalfLength) return;
-    const float g = along - meio_comprimento - half_length(*o);
+    const float meio = half_length(o);
+    const float g = along - meio_comprimento - meio;
     float pace = 0;
-    if (const auto* body = o->get_component<motor::RigidBody>()) pace = std::max(0.0f, glm::dot(body->velocity(), ahead_dir));
+    if (const auto* body = o.get_component<motor::RigidBody>()) pace = std::max(0.0f, glm::dot(body->velocity(), ahead_dir));
     const float room = std::max(0.0f, g - distancia_minima);
     limit = std::min(limit, std::sqrt(pace * pace + 2 * desaceleracao * room) * (g > distancia_minima ? 1.0f : 0.0f));
-    gap = std::min(gap, g);
-  };
-  consider(player_.get());
-  for (const auto& o : outros_) consider(o.get());
-  for (const auto& o : obstaculos) consider(o.get());
+    if (g < lider.folga) lider = Lider{&o, q.s, meio, pace, g};
+  });
   return limit;
+}
+
+// The pass, reckoned from now: the car's centre must gain on the passed body until its
+// rear is `kCutInRoom` past that body's front, at its cruise against the body's pace.
+// Every body in the other lane ahead must lie beyond the road the car covers meanwhile
+// plus what that body covers coming the other way, plus the margin; and the car must
+// see that far.
+bool MotoristaDeTrafego::other_lane_clear(const Projecao& me, float v, const Lider& lider) const {
+  const float cruise = velocidade_kmh / kMpsToKmh;
+  const float gain = std::max(0.0f, lider.s + lider.meio + kCutInRoom + meio_comprimento - me.s);
+  const float time = gain / std::max(cruise - lider.ritmo, 1.0f) + std::max(0.0f, cruise - v) / (2 * kPassAcceleration);
+  const float covered = gain + lider.ritmo * time;
+  // Traffic it cannot see yet is reckoned as coming at its own cruise.
+  if (covered + cruise * time + margem_de_seguranca > alcance_da_ultrapassagem) return false;
+  const float other = -2 * desvio;
+  const std::size_t to = segment_beyond(me.segmento, me.s + alcance_da_ultrapassagem);
+  const std::size_t from = me.segmento == 0 ? 0 : me.segmento - 1;
+  const motor::Vec3 ahead_dir = direction_at(me.s);
+  bool clear = true;
+  for_each_body([&](motor::SceneObject& o) {
+    if (!clear || &o == lider.objeto) return;
+    const Projecao q = project(o.node().position(), from, to + 1);
+    if (std::abs(q.lateral - other) > largura_da_faixa / 2 + kLaneMargin) return;
+    const float along = q.s - me.s;
+    const float meio = half_length(o);
+    if (along < -(meio_comprimento + meio + 2) || along > alcance_da_ultrapassagem) return;
+    float coming = 0;
+    if (const auto* body = o.get_component<motor::RigidBody>()) coming = std::max(0.0f, -glm::dot(body->velocity(), ahead_dir));
+    if (along - meio < covered + coming * time + margem_de_seguranca) clear = false;
+  });
+  return clear;
+}
+
+bool MotoristaDeTrafego::room_to_return(const Projecao& me) const {
+  const std::size_t to = segment_beyond(me.segmento, me.s + alcance);
+  const std::size_t from = me.segmento < 3 ? 0 : me.segmento - 3;
+  bool room = true;
+  for_each_body([&](motor::SceneObject& o) {
+    if (!room) return;
+    const Projecao q = project(o.node().position(), from, to + 1);
+    if (std::abs(q.lateral) > largura_da_faixa / 2 + kLaneMargin) return;
+    const float along = q.s - me.s, meio = half_length(o);
+    if (along > -(meio_comprimento + meio + 2) && along < meio_comprimento + meio + distancia_minima + 2) room = false;
+  });
+  return room;
+}
+
+void MotoristaDeTrafego::plan_overtake(const Projecao& me, float v, const Lider& lider, float dt) {
+  const float cruise = velocidade_kmh / kMpsToKmh;
+  if (!manobra_) {
+    const bool stuck = ultrapassa && lider.objeto && lider.folga < distancia_minima + kStuckGap &&
+                       lider.ritmo < fracao_lenta * cruise && v < fracao_lenta * cruise + 1.0f;
+    preso_s_ = stuck ? preso_s_ + dt : 0.0f;
+    if (preso_s_ >= espera_para_ultrapassar_s && other_lane_clear(me, v, lider)) {
+      manobra_ = true;
+      manobra_s_ = 0;
+      afastamento_ = 2 * desvio;
+      ultrapassado_ = lider.objeto;
+      ++ultrapassagens_;
+    }
+    return;
+  }
+  manobra_s_ += dt;
+  bool back = false;
+  motor::SceneObject* o = ultrapassado_.get();
+  if (!o || !o->active_in_hierarchy()) {
+    back = room_to_return(me);
+  } else {
+    const std::size_t to = segment_beyond(me.segmento, me.s + alcance);
+    const std::size_t from = me.segmento < 10 ? 0 : me.segmento - 10;
+    const Projecao q = project(o->node().position(), from, to + 1);
+    Lider passed;
+    passed.objeto = o;
+    passed.s = q.s;
+    passed.meio = half_length(*o);
+    if (const auto* body = o->get_component<motor::RigidBody>())
+      passed.ritmo = std::max(0.0f, glm::dot(body->velocity(), direction_at(me.s)));
+    passed.folga = q.s - passed.meio - me.s - meio_comprimento;
+    if (me.s - meio_comprimento > q.s + passed.meio + kCutInRoom) {
+      back = room_to_return(me);  // past it
+    } else if (passed.folga > 1.0f) {
+      // Not yet alongside, so it can still drop back behind: it does when the other
+      // lane stops being clear, when what it passes speeds up, or when the pass drags on.
+      const bool too_long = manobra_s_ > kPassTimeFactor * (espera_para_ultrapassar_s + 10.0f);
+      back = !other_lane_clear(me, v, passed) || passed.ritmo > kGivesUpFaster * cruise || too_long;
+    }
+  }
+  if (back) {
+    manobra_ = false;
+    afastamento_ = 0;
+    preso_s_ = 0;
+    ultrapassado_ = nullptr;
+  }
 }
 
 void MotoristaDeTrafego::each_physics_step() {
@@ -180,9 +326,18 @@ void MotoristaDeTrafego::each_physics_step() {
   const float v = car->speed_kmh() / kMpsToKmh;  // m/s along the car, last step
   const float speed = std::max(v, 0.0f);
 
-  // Steering: pure pursuit of a point on the lane ahead.
-  const float look = std::clamp(speed * 0.9f + 4.0f, 6.0f, 25.0f);
-  const motor::Vec3 target = flat(point_at(me.s + look) - position);
+  // What is ahead in its lane, and whether to pass it.
+  Lider lider;
+  const float own_limit = leader_speed_limit(me, 0, nullptr, lider);
+  plan_overtake(me, v, lider, static_cast<float>(world().time().frame_time));
+
+  // Steering: pure pursuit of a point on the lane ahead (out in the other lane while
+  // passing); close behind what it passes, a nearer point swings the nose out sharply.
+  const bool edging = manobra_ && lider.objeto == ultrapassado_.get() && lider.folga < kEdgeOutGap && me.lateral > -desvio;
+  const float look = edging ? kEdgeOutLook : std::clamp(speed * 0.9f + 4.0f, 6.0f, 25.0f);
+  const motor::Vec3 ahead_dir = direction_at(me.s + look);
+  const motor::Vec3 left{-ahead_dir.z, 0, ahead_dir.x};
+  const motor::Vec3 target = flat(point_at(me.s + look) + left * afastamento_ - position);
   const float fl = glm::length(forward);
   float steering = 0;
   if (fl > 1e-6f && glm::length(target) > 1e-3f) {
@@ -202,7 +357,17 @@ void MotoristaDeTrafego::each_physics_step() {
   if (turn > 1e-3f) aim = std::min(aim, std::sqrt(aceleracao_lateral * kCurveSpan / turn));
   const float to_end = arc_.back() - margem_do_fim - me.s - meio_comprimento;
   aim = std::min(aim, std::sqrt(2 * desaceleracao * std::max(0.0f, to_end - 1.0f)));
-  aim = std::min(aim, leader_speed_limit(me, folga_));
+  if (manobra_) {
+    // Out in the other lane: keep distance to what is there; close behind what it
+    // passes, edge out at a crawl until clear of it.
+    Lider there;
+    aim = std::min(aim, leader_speed_limit(me, -2 * desvio, ultrapassado_.get(), there));
+    folga_ = there.folga;
+    if (edging) aim = std::min(aim, kCrawl);
+  } else {
+    aim = std::min(aim, own_limit);
+    folga_ = lider.folga;
+  }
   alvo_kmh_ = aim * kMpsToKmh;
 
   const float stopped = (car->settings.stopped_speed_kmh + 1.0f) / kMpsToKmh;
@@ -220,6 +385,9 @@ void MotoristaDeTrafego::each_physics_step() {
   }
 }
 
-void register_traffic_driver(motor::Catalog& catalog) { catalog.add<MotoristaDeTrafego>(); }
+void register_traffic_driver(motor::Catalog& catalog) {
+  catalog.add<MotoristaDeTrafego>();
+  catalog.add<GestorDeTrafego>();
+}
 
 }  // namespace busao

@@ -13,8 +13,16 @@
 // it up). Everything is computed from the physics state of the step, so a run is as
 // repeatable as the physics.
 //
+// Overtaking: stuck for `espera_para_ultrapassar_s` close behind something much slower
+// than its cruise (the bus standing at a stop, a crawling car), it pulls out into the
+// other lane when it can see that lane clear far enough ahead: the road it needs to get
+// past and back in, plus what an oncoming car covers meanwhile, plus a safety margin,
+// all within `alcance_da_ultrapassagem`. It goes back behind if the lane stops being
+// clear before it is alongside, and returns to its lane once past with room to cut in.
+//
 // Known limitations: it sees only the bodies named above (not the scenery, not a
-// pedestrian), it never overtakes, and it does not turn off its road.
+// pedestrian), it takes the road ahead as seen however it curves, and it does not
+// turn off its road.
 #include <string>
 #include <vector>
 
@@ -53,6 +61,11 @@ class MotoristaDeTrafego : public motor::Component {
   float margem_do_fim = 5.0f;           ///< m short of the road's end where the car stops
   float largura_da_faixa = 3.5f;        ///< m; a body whose centre lies in it (widened by 0.6 m) is ahead
   std::vector<motor::Ref<motor::SceneObject>> obstaculos;  ///< further bodies to keep distance from
+  bool ultrapassa = true;               ///< overtakes what stands or crawls ahead when it can
+  float espera_para_ultrapassar_s = 4.0f;  ///< s stuck behind before it pulls out
+  float fracao_lenta = 0.5f;            ///< what moves slower than this part of the cruise is worth passing
+  float alcance_da_ultrapassagem = 300.0f;  ///< m of the other lane it sees ahead
+  float margem_de_seguranca = 30.0f;    ///< m of the other lane kept clear beyond what the pass needs
 
   void before_first_frame();
   void each_physics_step();
@@ -65,10 +78,33 @@ class MotoristaDeTrafego : public motor::Component {
   float folga() const { return folga_; }
   /// The speed it aimed at in the last step (km/h).
   float velocidade_alvo_kmh() const { return alvo_kmh_; }
+  /// Out in the other lane, passing.
+  bool ultrapassando() const { return manobra_; }
+  /// Overtakes started so far.
+  int ultrapassagens() const { return ultrapassagens_; }
+
+  // For whoever places the car (the traffic manager): its lane in world space, usable
+  // even while the car is switched off and has never run a step.
+
+  /// Finds the car's parts and makes its lane from the road; false when it has none.
+  bool preparar();
+  /// Metres along the lane of the point nearest `p` (whole road); `lateral` gets how far
+  /// right of the lane `p` lies.
+  float ao_longo(motor::Vec3 p, float* lateral = nullptr) const;
+  /// The lane's length (m).
+  float comprimento() const { return arc_.empty() ? 0.0f : arc_.back(); }
+  motor::Vec3 ponto_da_faixa(float s) const { return point_at(s); }
+  /// The way the car drives at `s`, on the ground plane, unit length.
+  motor::Vec3 direcao_da_faixa(float s) const { return direction_at(s); }
+  /// Puts the car at `position` facing `direction`, moving that way at `speed_mps`,
+  /// with nothing of its last drive (manoeuvre, waiting) kept.
+  void recolocar(motor::Vec3 position, motor::Vec3 direction, float speed_mps);
 
   BOOST_DESCRIBE_CLASS(MotoristaDeTrafego, (),
                        (estrada, contramao, desvio, velocidade_kmh, aceleracao_lateral, desaceleracao, distancia_minima,
-                        alcance, entre_eixos, meio_comprimento, margem_do_fim, largura_da_faixa, obstaculos),
+                        alcance, entre_eixos, meio_comprimento, margem_do_fim, largura_da_faixa, obstaculos,
+                        ultrapassa, espera_para_ultrapassar_s, fracao_lenta, alcance_da_ultrapassagem,
+                        margem_de_seguranca),
                        (), ())
 
  private:
@@ -77,12 +113,31 @@ class MotoristaDeTrafego : public motor::Component {
     float lateral = 0;  // m right of the lane
     std::size_t segmento = 0;
   };
+  /// The nearest body ahead in a lane.
+  struct Lider {
+    motor::SceneObject* objeto = nullptr;
+    float s = 0;      // m along the lane, its centre
+    float meio = 0;   // m, half its length
+    float ritmo = 0;  // m/s along the lane
+    float folga = 1e9f;  // m clear between the car's nose and it
+  };
+  void find_parts();
   void build_lane();
   bool refresh_world_lane();
   Projecao project(motor::Vec3 p, std::size_t from, std::size_t to) const;
   motor::Vec3 point_at(float s) const;
   motor::Vec3 direction_at(float s) const;
-  float leader_speed_limit(const Projecao& me, float& gap) const;
+  std::size_t segment_beyond(std::size_t from, float s) const;
+  /// The speed at which the car still stops short of the nearest body ahead in the lane
+  /// whose middle lies `centre` m right of its own (0: its own lane), leaving `skip` out.
+  float leader_speed_limit(const Projecao& me, float centre, const motor::SceneObject* skip, Lider& lider) const;
+  template <class F>
+  void for_each_body(F&& f) const;
+  /// The other lane is clear for getting past `lider` and back in.
+  bool other_lane_clear(const Projecao& me, float v, const Lider& lider) const;
+  /// The own lane has room to cut back in beside the car.
+  bool room_to_return(const Projecao& me) const;
+  void plan_overtake(const Projecao& me, float v, const Lider& lider, float dt);
 
   std::vector<motor::Vec3> local_;  // the lane in the road's local space
   std::vector<motor::Vec3> lane_;   // the lane in the world, as of the last step
@@ -97,8 +152,16 @@ class MotoristaDeTrafego : public motor::Component {
   bool achado_ = false;  // segmento_ tracks the car
   int procura_jogador_ = 0;  // steps until the player is looked for again
   float s_ = 0, lateral_ = 0, folga_ = 1e9f, alvo_kmh_ = 0;
+  // Overtaking.
+  float preso_s_ = 0;          // s stuck behind something slow
+  bool manobra_ = false;       // out in the other lane
+  float manobra_s_ = 0;        // s since it pulled out
+  float afastamento_ = 0;      // m left of its lane that it steers for
+  motor::Ref<motor::SceneObject> ultrapassado_;  // what it is passing
+  int ultrapassagens_ = 0;
 };
 
+/// Registers the driver and the traffic manager.
 void register_traffic_driver(motor::Catalog& catalog);
 
 }  // namespace busao

@@ -187,7 +187,7 @@ void add_ferry(const RegionLayout& region, Json& objects, Json& canvas_children)
 /// A few traffic cars on the route's road, each driven along its lane by
 /// `MotoristaDeTrafego`: one behind the bus's start in its lane (it comes up behind the
 /// bus at the first stop), one ahead of it, and two coming the other way. Each is
-/// switched off far from the bus.
+/// switched off far from the bus, and brought back near it when left far behind.
 void add_traffic(const RegionLayout& region, bool rev, double start_s, Json& objects) {
   const double length = region.length();
   // Metres along the scene's driving order, from the bus's start.
@@ -220,7 +220,10 @@ void add_traffic(const RegionLayout& region, bool rev, double start_s, Json& obj
     refs.push_back(link(id));
   }
   Json group_json = group("trafego", "Trafego", cars_json);
-  group_json["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", refs}, {"DistanciaMaxima", kTrafficReach}}});
+  // The manager stays on while the culling switches its cars off, and brings those left
+  // far behind back near the bus.
+  group_json["components"] = Json::array({Json{{"type", "Otimizacao"}, {"_OBJETOS", refs}, {"DistanciaMaxima", kTrafficReach}},
+                                          Json{{"type", "GestorDeTrafego"}}});
   objects.push_back(group_json);
 }
 

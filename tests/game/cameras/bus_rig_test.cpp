@@ -1,5 +1,6 @@
 // Every bus template carries a working rig: the key reaches each of its cameras in
 // turn, the mirrors show live pictures and the minimap follows the bus.
+#include <functional>
 #include <map>
 
 #include "engine/physics/box_collider.hpp"
@@ -7,7 +8,10 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/physics/rigid_body.hpp"
 #include "game/cameras/espelho.hpp"
+#include "game/route/conducao.hpp"
+#include "game/route/linha.hpp"
 #include "tests/game/cameras/rig_fixture.hpp"
 #include "tools/bus_fleet.hpp"
 
@@ -28,12 +32,15 @@ class BusRigTest : public ::testing::Test {
     engine.world.clear();
     engine.input.set_backend(nullptr);
   }
-  motor::SceneObject& spawn(const std::string& bus) {
+  /// The bus on flat ground; `scene` makes the scene's own objects first, as a map has
+  /// them before the chosen bus comes.
+  motor::SceneObject& spawn(const std::string& bus, const std::function<void()>& scene = {}) {
     engine.world.clear();
     engine.world.open_scene("pista", -1);
     auto& chao = engine.world.create_object("Chao");
     chao.node().set_position({0, -0.5f, 0});
     chao.add_component<motor::BoxCollider>().size = {200, 1, 400};
+    if (scene) scene();
     return *engine.world.instantiate(engine.templates.get(bus), {0, 1, 0}, motor::Quat(1, 0, 0, 0));
   }
   void frames(int n) {
@@ -109,6 +116,63 @@ TEST_F(BusRigTest, TheKeyReachesEveryCameraOfEveryBusAndTheMirrorsAndMinimapWork
     EXPECT_NEAR(mapa->node().position().z, p.z, 1e-3f);
     EXPECT_GT(mapa->node().position().y, p.y + 50);
     EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+}
+
+// A knock shakes the camera the player looks through, whichever of the rig's it is:
+// the same drive into a wall is run with the shake and without it, and the shown
+// camera differs only while the shake lasts, then stands exactly where it would have.
+TEST_F(BusRigTest, AKnockShakesTheShownCameraOfTheRigAndItSettlesBack) {
+  const std::string bus = busao::fleet::file_name(0);
+  for (const char* shown : {"CameraSeguir", "CameraCabine", "CameraOrbital"}) {
+    SCOPED_TRACE(shown);
+    std::vector<motor::Vec3> path[2];
+    for (int run = 0; run < 2; ++run) {
+      Linha* linha_p = nullptr;
+      motor::SceneObject& onibus = spawn(bus, [&] {
+        auto& parada = engine.world.create_object("Parada");
+        parada.node().set_position({0, 0, 900});
+        auto& linha_obj = engine.world.create_object("Linha");
+        linha_p = &linha_obj.add_component<Linha>();
+        linha_p->paradas = {&parada};
+        linha_p->nomes = {"Longe"};
+        linha_p->distancias_m = {900};
+        auto& conducao = linha_obj.add_component<Conducao>();
+        if (run == 1) conducao.tremor_maximo_m = 0;  // the same knock, no shake
+        auto& muro = engine.world.create_object("Muro");
+        muro.node().set_position({0, 1.5f, 20});
+        muro.add_component<motor::BoxCollider>().size = {12, 3, 1};
+      });
+      Linha& linha = *linha_p;
+      Cameras* rig = onibus.get_component_in_children<Cameras>();
+      ASSERT_NE(rig, nullptr);
+      frames(1);
+      while (motor::Camera::main(engine.world)->object().name() != shown) {
+        ASSERT_LT(rig->indice(), 6);
+        rig->TeclaTrocarDeCamera();
+      }
+      auto* corpo = onibus.get_component<motor::RigidBody>();
+      // Up to the wall at 8 m/s, then the driver holds the bus where it stopped.
+      int until_knock = 0;
+      while (linha.placar().colisoes() == 0 && until_knock++ < 300) {
+        if (onibus.node().position().z < 10) corpo->set_velocity({0, corpo->velocity().y, 8});
+        frames(1);
+      }
+      ASSERT_EQ(linha.placar().colisoes(), 1) << "the bus hit the wall";
+      for (int i = 0; i < 100; ++i) {
+        frames(1);
+        path[run].push_back(motor::Camera::main(engine.world)->node().position());
+      }
+    }
+    float during = 0, after = 0;
+    for (std::size_t i = 0; i < path[0].size(); ++i) {
+      const float d = motor::distance(path[0][i], path[1][i]);
+      float& worst = i < 25 ? during : after;
+      worst = std::max(worst, d);
+    }
+    EXPECT_GT(during, 0.02f) << "the shown camera shakes";
+    EXPECT_LT(during, 0.26f) << "by no more than the shake's largest";
+    EXPECT_LT(after, 1e-4f) << "and then stands where it would have stood without the knock";
   }
 }
 
