@@ -66,6 +66,11 @@ TEST(Script, BadLinesAreRefusedWithTheirLineAndReason) {
       {"{\"at\": 1, \"sample\": {\"object\": \"Onibus\"}, \"every\": \"often\"}\n", "s:1: \"every\" needs seconds"},
       {"{\"at\": 1, \"click\": \"A\", \"every\": 1}\n", "s:1: \"every\" does not go with \"click\""},
       {"{\"at\": 1, \"quit\": \"yes\"}\n", "s:1: \"quit\" needs true or false"},
+      {"{\"at\": 1, \"autopilot\": \"on\"}\n", "s:1: \"autopilot\" needs true (take the wheel) or false"},
+      {"{\"at\": 1, \"autopilot\": true, \"cruise_kmh\": 200}\n", "s:1: \"cruise_kmh\" needs km/h, 5 to 90"},
+      {"{\"at\": 1, \"autopilot\": true, \"cruise_kmh\": \"fast\"}\n", "s:1: \"cruise_kmh\" needs km/h"},
+      {"{\"at\": 1, \"autopilot\": false, \"cruise_kmh\": 40}\n", "s:1: \"cruise_kmh\" goes with \"autopilot\": true"},
+      {"{\"at\": 1, \"quit\": true, \"cruise_kmh\": 40}\n", "s:1: \"cruise_kmh\" does not go with \"quit\""},
       {"{\"at\": 1, \"screenshot\": 1}\n", "s:1: \"screenshot\" needs a file name as text"},
       {"{\"at\": 1e400, \"quit\": true}\n", "s:1: not a JSON object: number overflow parsing '1e400' (column"},
       {"{\"at\": 1, \"quit\": true, \"quit\": false}\n", "s:1: not a JSON object: \"quit\" is given twice"},
@@ -92,6 +97,8 @@ TEST(Script, GoodLinesOfEveryActionAreAccepted) {
                     "{\"at\": 1, \"drag\": [[0, 0], [5, 5]], \"for\": 0.5, \"stay\": 1, \"finger\": 2}\n"
                     "{\"at\": 2, \"tap\": [10, 20]}\n"
                     "{\"at\": 2, \"sample\": {\"object\": \"Onibus\", \"value\": \"active\"}, \"every\": 0.5}\n"
+                    "{\"at\": 2, \"autopilot\": true, \"cruise_kmh\": 45}\n"
+                    "{\"at\": 2.5, \"autopilot\": false}\n"
                     "{\"at\": 3, \"quit\": false}\n"),
             "");
 }
