@@ -236,9 +236,11 @@ void Autopilot::serve(motor::Input& input) {
   // standing with the front door open (the map's stop rules), so the door opens first
   // and closes again before the bus leaves.
   // Each wait lasts while passengers are still getting on or off (one a second).
-  if (serving_ == 0 && since_press_ == 0 && !front_door_open()) tap_front_door(input);
+  // A door that did not open (the bus still rolling) is asked again a second later.
   const double dt = engine_.world.time().frame_time;
+  if (serving_ == 0 && (since_press_ == 0 || since_door_tap_ > 1) && !front_door_open()) tap_front_door(input);
   since_press_ += dt;
+  since_door_tap_ += dt;
   const int on_board = passengers_on_board();
   steady_s_ = on_board == last_on_board_ ? steady_s_ + dt : 0;
   last_on_board_ = on_board;
@@ -278,6 +280,7 @@ bool Autopilot::front_door_open() const {
 void Autopilot::tap_front_door(motor::Input& input) {
   input.press(motor::Key::Alpha7);
   door_key_down_ = true;
+  since_door_tap_ = 0;
 }
 
 bool Autopilot::click(const std::string& name) {

@@ -103,6 +103,7 @@ class Autopilot {
   int serving_ = -1;  // -1 driving; 0, 1 presses made at the stop; 2 waiting to leave
   double since_press_ = 0;  // s
   double steady_s_ = 0;     // s the count on board has not changed
+  double since_door_tap_ = 0;  // s since the door's key was last tapped
   int last_on_board_ = 0;
   bool door_key_down_ = false;
   bool arrived_ = false;

@@ -140,6 +140,30 @@ TEST(Script, NamesOfComponentsOperationsAndFieldsAreCheckedWhenAttached) {
   EXPECT_NO_THROW(fine.attach(engine, nullptr));
 }
 
+// The autopilot needs a map's road: on a scene with none the action is one error line
+// naming the script's line, and the pedal and wheel stay where they were.
+TEST(Script, TheAutopilotOnASceneWithNoRoadSaysSoAndDrivesNothing) {
+  EngineServices engine;
+  engine.world.log().set_quiet(true);
+  std::vector<std::string> errors;
+  engine.world.log().add_listener([&](const motor::LogLine& l) {
+    if (l.level == motor::LogLevel::Error) errors.push_back(l.text);
+  });
+  engine.world.open_scene("vazia", -1);
+  engine.world.create_object("Onibus").set_tag("Player");
+  Script script = Script::parse("{\"at\": 0, \"axis\": \"Vertical\", \"value\": 0.4}\n"
+                                "{\"at\": 0.1, \"autopilot\": true, \"cruise_kmh\": 40}\n",
+                                "s");
+  script.attach(engine, nullptr);
+  engine.input.set_backend(&script);
+  for (int i = 0; i < 20; ++i) engine.world.run_frame(0.02);
+  engine.input.set_backend(nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "s:2: the autopilot finds no road to drive on this scene");
+  EXPECT_FLOAT_EQ(engine.input.axis(motor::Axis::Vertical), 0.4f);
+  engine.world.clear();
+}
+
 // The on-screen wheel and pedal of the driving HUD, worked by a script's fingers.
 class ScriptedTouch : public ::testing::Test {
  protected:
