@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -128,6 +129,12 @@ const std::map<std::string, Shape>& shapes() {
         },
         {},
         {}}},
+      {"autopilot",
+       {[](const json& v, const Fail& f) {
+          if (!v.is_boolean()) f("\"autopilot\" needs true (take the wheel) or false (let go), got " + shown(v));
+        },
+        {"cruise_kmh"},
+        {}}},
       {"quit",
        {[](const json& v, const Fail& f) {
           if (!v.is_boolean()) f("\"quit\" needs true or false, got " + shown(v));
@@ -145,6 +152,8 @@ void check_beside(const std::string& key, const json& v, const Fail& fail) {
   if ((key == "every" || key == "stay") && !(number && v.get<double>() >= 0))
     fail("\"" + key + "\" needs seconds, at least 0, got " + shown(v));
   if (key == "for" && !(number && v.get<double>() > 0)) fail("\"for\" needs seconds, above 0, got " + shown(v));
+  if (key == "cruise_kmh" && !(number && v.get<double>() >= 5 && v.get<double>() <= 90))
+    fail("\"cruise_kmh\" needs km/h, 5 to 90, got " + shown(v));
   if (key == "finger" && !(v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < 100))
     fail("\"finger\" needs a whole number 0..99 (0 is the mouse), got " + shown(v));
 }
@@ -225,6 +234,8 @@ Script Script::parse(const std::string& text, const std::string& shown_name) {
     }
     for (const char* k : shape.required)
       if (!body.contains(k)) fail("\"" + action + "\" needs \"" + k + "\"");
+    if (body.contains("cruise_kmh") && !body["autopilot"].get<bool>())
+      fail("\"cruise_kmh\" goes with \"autopilot\": true");
     script.actions_.push_back({body["at"].get<double>(), number, action, body});
   }
   std::stable_sort(script.actions_.begin(), script.actions_.end(),
@@ -298,6 +309,39 @@ void Script::poll(motor::Input& input) {
   const double now = engine_->world.time().real_time;
   move_gestures(input, now);
   while (next_ < actions_.size() && actions_[next_].at <= now + motor::kTimeSlack) run(actions_[next_++], input);
+  if (autopilot_) {
+    const bool was_arrived = autopilot_->arrived();
+    autopilot_->frame(input);
+    if (autopilot_->arrived() && !was_arrived)
+      engine_->world.log().info("autopilot: standing at the end of the line, " +
+                                std::to_string(autopilot_->stops_served()) + " stops served");
+  }
+}
+
+void Script::take_the_wheel(const json& body, int line, motor::Input& input) {
+  if (!body["autopilot"].get<bool>()) {
+    if (autopilot_) autopilot_->release(input);
+    autopilot_.reset();
+    return;
+  }
+  Autopilot::Settings settings;
+  settings.cruise_kmh = body.value("cruise_kmh", 50.0f);
+  settings.loop = false;        // a line is driven once, to its end
+  settings.comfort_mps2 = 1.5f; // under the harsh-driving limits, as for standing passengers
+  if (autopilot_) autopilot_->release(input);
+  autopilot_ = std::make_unique<Autopilot>(*engine_, settings);
+  if (!autopilot_->has_road()) {
+    autopilot_.reset();
+    return error(line, "the autopilot finds no road to drive on this scene");
+  }
+  autopilot_->on_click = [this](const std::string& button, bool clicked) {
+    if (clicked && trace_) trace_->write({{"type", "click"}, {"object", button}});
+    if (!clicked) engine_->world.log().info("autopilot: button \"" + button + "\" not offered now");
+  };
+  char cruise[16];
+  std::snprintf(cruise, sizeof cruise, "%.0f", static_cast<double>(settings.cruise_kmh));
+  engine_->world.log().info("autopilot: driving the main road at " + std::string(cruise) + " km/h, " +
+                            std::to_string(autopilot_->stop_count()) + " stops to serve");
 }
 
 void Script::move_gestures(motor::Input& input, double now) {
@@ -391,6 +435,7 @@ void Script::run(const Action& a, motor::Input& input) {
                           b.value("every", 0.0), 0, file_ + ":" + std::to_string(a.line)});
   }
   if (a.name == "screenshot") engine_->renderer.request_screenshot(v.get<std::string>());
+  if (a.name == "autopilot") take_the_wheel(b, a.line, input);
   if (a.name == "quit" && v.get<bool>()) engine_->world.request_quit();
 }
 

@@ -16,6 +16,7 @@
 //                          {"object": "GameController", "component": "GameController",
 //                           "value": "i_passengersOnBoard"}], "every": 0.5}
 //   {"at": 5.0, "screenshot": "depois.png"}   (a window run only)
+//   {"at": 0.5, "autopilot": true, "cruise_kmh": 45}   (false lets go of the controls)
 //   {"at": 9.0, "quit": true}
 //
 // Every line is checked for its shape when the script is read, and the component
@@ -23,11 +24,13 @@
 // before the run starts with the file, the line and the reason. What can only be
 // known during the run (an object that is not there, a hidden button) is an error
 // line in the log and the run goes on.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/autopilot.hpp"
 #include "app/engine_services.hpp"
 #include "app/trace.hpp"
 
@@ -72,6 +75,7 @@ class Script : public motor::InputBackend {
   void run(const Action& action, motor::Input& input);
   void move_gestures(motor::Input& input, double now);
   void call(const nlohmann::json& call_desc, int line);
+  void take_the_wheel(const nlohmann::json& body, int line, motor::Input& input);
   void error(int line, const std::string& what);
 
   std::string file_;
@@ -81,6 +85,7 @@ class Script : public motor::InputBackend {
   std::vector<Gesture> gestures_;
   EngineServices* engine_ = nullptr;
   Trace* trace_ = nullptr;
+  std::unique_ptr<Autopilot> autopilot_;  // driving the bus, from an "autopilot" action
 };
 
 }  // namespace busao

@@ -27,16 +27,15 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.hpp"
 #include "app/engine.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/clickable.hpp"
 #include "engine/driving/bus_drive.hpp"
 #include "engine/input/input.hpp"
 #include "engine/math/math.hpp"
-#include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigid_body.hpp"
-#include "game/passenger_service/bus_stop_system.hpp"
 #include "game/passenger_service/game_controller.hpp"
 #include "game/world/recuperacao.hpp"
 
@@ -54,24 +53,26 @@ double resident_mib() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
-
-/// Hands queued keys and pointer events to the input at its next poll, as a backend does.
+/// Hands queued keys and pointer events to the input at its next poll, as a backend
+/// does, and then lets the autopilot, when one drives, work the controls.
 class QueuedInput : public motor::InputBackend {
  public:
   void press(motor::Key k) { keys_.push_back({k, true}); }
   void release(motor::Key k) { keys_.push_back({k, false}); }
   void pointer(motor::PointerEvent e) { pointers_.push_back(e); }
+  void drive_with(busao::Autopilot* pilot) { pilot_ = pilot; }
   void poll(motor::Input& input) override {
     for (auto [k, down] : keys_) down ? input.press(k) : input.release(k);
     for (const auto& e : pointers_) input.pointer(e);
     keys_.clear();
     pointers_.clear();
+    if (pilot_) pilot_->frame(input);
   }
 
  private:
   std::vector<std::pair<motor::Key, bool>> keys_;
   std::vector<motor::PointerEvent> pointers_;
+  busao::Autopilot* pilot_ = nullptr;
 };
 
 /// What went wrong, how often, and when first.
@@ -212,226 +213,18 @@ class Soak {
   Breaches breaches_;
 };
 
-/// Drives the map's main road in the right-hand lane and serves its stops.
-class Autopilot {
- public:
-  explicit Autopilot(Soak& soak, std::uint64_t seed) : soak_(soak) {
-    std::mt19937_64 random(seed);
-    cruise_kmh_ = std::uniform_real_distribution<float>(55, 70)(random);
-    find_road();
-  }
-
-  int laps() const { return laps_; }
-  int stops_served() const { return served_; }
-  int presses() const { return presses_; }
-
-  void frame() {
-    if (door_key_down_) {  // the front door's key tapped last frame comes back up
-      soak_.input().release(motor::Key::Alpha7);
-      door_key_down_ = false;
-    }
-    motor::SceneObject* b = soak_.bus();
-    if (!b || !road_) return;
-    points_ = road_->world_points();
-    const Vec3 p = b->node().position();
-    if (!located_) progress_ = nearest(0, points_.size(), p);
-    located_ = true;
-    advance(p);
-    const float v_kmh = glm::dot(b->get_component<motor::RigidBody>()->velocity(), b->node().forward()) * 3.6f;
-
-    if (progress_ + 3 >= points_.size()) {  // the end of the road: back to its start
-      restart(*b);
-      return;
-    }
-    // The next stop along the road, and how far to it.
-    while (next_stop_ < stops_.size() && stops_[next_stop_].index + 1 < progress_) ++next_stop_;
-    float to_stop = 1e9f, stop_offset = kLane;
-    if (next_stop_ < stops_.size()) {
-      const Stop& s = stops_[next_stop_];
-      const Vec3 centre = s.volume();
-      to_stop = along(progress_, p, centre);
-      stop_offset = std::clamp(lateral(s.index, centre), 0.5f, 4.0f);
-    }
-    if (serving_ >= 0) {
-      serve(to_stop);
-      set(0, -1);
-      return;
-    }
-    // Steer for a point ahead in the lane (or, near a stop, in its volume).
-    const float ahead = 9 + 0.5f * std::abs(v_kmh) / 3.6f;
-    const float offset = to_stop < 80 ? stop_offset : kLane;
-    const Vec3 target = point_ahead(p, ahead, offset);
-    const Vec3 f = flat(b->node().forward());
-    const Vec3 d = flat(target - p);
-    const float cross = f.z * d.x - f.x * d.z;
-    const float angle = glm::degrees(std::atan2(cross, glm::dot(f, d)));
-    const float steer = std::clamp(angle / 20.0f, -1.0f, 1.0f);
-    // Speed: the cruise, less on a bend ahead, and a stop coming up.
-    float want = std::min(cruise_kmh_, bend_speed_kmh());
-    if (to_stop < 1e8f) want = std::min(want, std::sqrt(2 * 1.0f * std::max(to_stop - 1.0f, 0.0f)) * 3.6f);
-    if (to_stop < 1.5f && std::abs(v_kmh) < 1.0f) {
-      serving_ = 0;
-      since_press_ = 0;
-    }
-    const float pedal = std::clamp((want - v_kmh) * 0.12f, -1.0f, 1.0f);
-    set(steer, to_stop < 3 && want < 3 ? -0.6f : pedal);
-  }
-
- private:
-  static constexpr float kLane = 1.75f;  // m right of the centre line
-
-  struct Stop {
-    busao::BusStopSystem* system = nullptr;
-    motor::BoxCollider* box = nullptr;
-    std::size_t index = 0;  // the road point before it
-    Vec3 volume() const { return box->node().transform_point(box->center); }
-  };
-
-  void find_road() {
-    // The main road is the first the map lists; the others are the far bank's.
-    for (busao::PontosDaEstrada* r : soak_.engine().world.find_components<busao::PontosDaEstrada>())
-      if (!road_ && r->pontos.size() >= 2) road_ = r;
-    if (!road_) return;
-    points_ = road_->world_points();
-    for (busao::BusStopSystem* s : soak_.engine().world.find_components<busao::BusStopSystem>()) {
-      auto* box = s->object().get_component<motor::BoxCollider>();
-      if (!box) continue;
-      Stop stop{s, box, nearest(0, points_.size(), box->node().transform_point(box->center))};
-      stops_.push_back(stop);
-    }
-    std::sort(stops_.begin(), stops_.end(), [](const Stop& a, const Stop& b) { return a.index < b.index; });
-  }
-
-  std::size_t nearest(std::size_t from, std::size_t to, Vec3 p) const {
-    std::size_t best = from;
-    float best_d = 1e30f;
-    for (std::size_t i = from; i < std::min(to, points_.size() - 1); ++i) {
-      const Vec3 a = flat(points_[i]), ab = flat(points_[i + 1]) - a;
-      const float t = std::clamp(glm::dot(flat(p) - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-      const float d = glm::length(flat(p) - (a + ab * t));
-      if (d < best_d) {
-        best_d = d;
-        best = i;
-      }
-    }
-    return best;
-  }
-
-  void advance(Vec3 p) {
-    const std::size_t from = progress_ > 2 ? progress_ - 2 : 0;
-    progress_ = std::max(progress_, nearest(from, progress_ + 12, p));
-  }
-
-  Vec3 direction(std::size_t i) const {
-    const Vec3 d = flat(points_[i + 1] - points_[i]);
-    const float l = glm::length(d);
-    return l > 1e-4f ? d / l : Vec3(0, 0, 1);
-  }
-  static Vec3 right_of(Vec3 d) { return {d.z, 0, -d.x}; }
-
-  /// Metres along the road from `p` (on segment `i`) to `q`.
-  float along(std::size_t i, Vec3 p, Vec3 q) const {
-    const std::size_t j = nearest(i, i + 60, q);
-    float s = -glm::dot(flat(p - points_[i]), direction(i));
-    for (std::size_t k = i; k < j; ++k) s += glm::length(flat(points_[k + 1] - points_[k]));
-    return s + glm::dot(flat(q - points_[j]), direction(j));
-  }
-  float lateral(std::size_t i, Vec3 q) const { return glm::dot(flat(q - points_[i]), right_of(direction(i))); }
-
-  Vec3 point_ahead(Vec3 p, float distance, float offset) const {
-    std::size_t i = progress_;
-    float left = distance + glm::dot(flat(p - points_[i]), direction(i));
-    while (i + 2 < points_.size()) {
-      const float l = glm::length(flat(points_[i + 1] - points_[i]));
-      if (left <= l) break;
-      left -= l;
-      ++i;
-    }
-    return points_[i] + direction(i) * left + right_of(direction(i)) * offset;
-  }
-
-  /// The speed a bend over the next 80 m allows, at 0.15 g sideways.
-  float bend_speed_kmh() const {
-    float turn = 0, length = 0;
-    for (std::size_t i = progress_; i + 2 < points_.size() && length < 80; ++i) {
-      const Vec3 a = direction(i), b = direction(i + 1);
-      turn += std::abs(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
-      length += glm::length(flat(points_[i + 1] - points_[i]));
-    }
-    if (turn < 1e-3f) return 1e9f;
-    const float radius = length / turn;
-    return std::sqrt(0.15f * 9.81f * radius) * 3.6f;
-  }
-
-  void serve(float to_stop) {
-    // At the stop: the stop button as a player presses it, once to let passengers off
-    // (or on, when none are for here), and again after a while to take new ones on.
-    // The stop button only works standing with the front door open (the map's stop
-    // rules), so the door opens first and closes again before the bus leaves.
-    if (serving_ == 0 && since_press_ == 0) tap_front_door();
-    since_press_ += kFrame;
-    if ((serving_ == 0 && since_press_ > 3) || (serving_ == 1 && since_press_ > 12)) {
-      presses_ += soak_.click("BotaoParada") ? 1 : 0;
-      ++serving_;
-      since_press_ = 0;
-    } else if (serving_ == 2 && since_press_ > 15) {
-      tap_front_door();
-      serving_ = -1;
-      ++served_;
-      ++next_stop_;
-    }
-    (void)to_stop;
-  }
-
-  void tap_front_door() {
-    soak_.input().press(motor::Key::Alpha7);
-    door_key_down_ = true;
-  }
-
-  void restart(motor::SceneObject& b) {
-    // Put back at the road's start as a respawn would: in the lane, facing along it.
-    const Vec3 d = direction(0);
-    Vec3 start = points_[0] + right_of(d) * kLane;
-    motor::LineHit hit;
-    if (soak_.engine().physics.line_test(start + Vec3(0, 60, 0), start - Vec3(0, 60, 0), &hit)) start = hit.point;
-    b.node().set_position(start + Vec3(0, 1.6f, 0));
-    b.node().set_rotation(motor::look_rotation(d, motor::kUp));
-    progress_ = 0;
-    next_stop_ = 0;
-    serving_ = -1;
-    ++laps_;
-  }
-
-  void set(float steer, float pedal) {
-    soak_.engine().input.set_axis(motor::Axis::Horizontal, steer);
-    soak_.engine().input.set_axis(motor::Axis::Vertical, pedal);
-  }
-
-  Soak& soak_;
-  busao::PontosDaEstrada* road_ = nullptr;
-  std::vector<Vec3> points_;
-  std::vector<Stop> stops_;
-  std::size_t progress_ = 0;
-  bool located_ = false;  // progress_ found for the bus's first place
-  std::size_t next_stop_ = 0;
-  int serving_ = -1;  // -1 driving; 0, 1 presses made at the stop; 2 waiting to leave
-  double since_press_ = 0;
-  bool door_key_down_ = false;
-  float cruise_kmh_ = 60;
-  int laps_ = 0;
-  int served_ = 0;
-  int presses_ = 0;  // of the stop button, when it was shown
-};
-
 int route_run(int map, double hours, std::uint64_t seed) {
   const auto wall = std::chrono::steady_clock::now();
   Soak soak(map, seed);
-  Autopilot pilot(soak, seed);
+  busao::Autopilot::Settings settings;
+  std::mt19937_64 random(seed);
+  settings.cruise_kmh = std::uniform_real_distribution<float>(55, 70)(random);
+  settings.loop = true;  // at the end of the road, back to its start
+  busao::Autopilot pilot(soak.engine(), settings);
+  soak.input().drive_with(&pilot);
   const double end = soak.game_time() + hours * 3600;
-  while (soak.game_time() < end) {
-    pilot.frame();
-    soak.frame();
-  }
+  while (soak.game_time() < end) soak.frame();
+  soak.input().drive_with(nullptr);
   const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   const int status = soak.report("route", wall_s);
   std::printf("  laps %d, stops served %d, stop button pressed %d times\n", pilot.laps(), pilot.stops_served(),

@@ -1,7 +1,8 @@
 // A line on a generated map, run as a player would: the executable drives the bus on
 // mapa_0 with assets/scripts/mapa_0_linha.script, boards at Erechim and alights at Passo
 // Fundo, and the trace must tell that story in order; with mapa_0_linha_completa.script
-// it serves the whole line and the trace tells the score.
+// it serves the whole line and the trace tells the score; with mapa_0_linha_dirigida.script
+// the autopilot drives the whole line on the road, stop after stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +126,67 @@ TEST(MapLine, TheWholeLineIsServedAndItsResultsAreKept) {
   EXPECT_EQ(results_earnings.rfind("Ganhos: R$ ", 0), 0u) << results_earnings;
   EXPECT_NE(end.find(results_earnings.substr(8, results_earnings.find(" em ") - 8)), std::string::npos)
       << "the panel and the log agree: " << results_earnings << " / " << end;
+  std::ifstream in(data / "melhores_resultados.json");
+  const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(record.find("\"mapa_0\""), std::string::npos) << record;
+  EXPECT_TRUE(menu) << "the results panel's button opens the start menu";
+}
+
+// The whole line driven on the road by the autopilot, through the player's controls:
+// every stop served standing with the front door open, in the line's order and on
+// time, the fares paid, and the results kept.
+TEST(MapLine, TheDrivenLineServesEveryStopOnTimeWithTheDoors) {
+  TempAssets dir;
+  const auto trace = dir.root() / "t.jsonl";
+  const auto data = dir.root() / "data";
+  const std::string script = std::string(BUSAO_SOURCE_ASSETS) + "/scripts/mapa_0_linha_dirigida.script";
+  const BusaoRun r = run_busao("--headless --scene mapa_0 --seconds 1065 --dt 0.0333333 --data-dir " + data.string() +
+                               " --script " + script + " --trace " + trace.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  std::vector<std::string> served, errors;
+  std::string all, end, results_earnings;
+  int fares = 0, stop_presses = 0;
+  bool arrived = false, menu = false;
+  for (const auto& l : read_trace(trace)) {
+    const std::string type = l["type"];
+    if (type == "log") {
+      const std::string text = l["text"];
+      if (text.find("mapa_0_linha_dirigida") != std::string::npos) errors.push_back(text);
+      if (text.rfind("autopilot: standing at the end of the line", 0) == 0) arrived = true;
+      if (text.rfind("Linha: ", 0) != 0) continue;
+      all += text + "\n";
+      if (text.find(" servida às ") != std::string::npos) served.push_back(text);
+      if (text.find(" entregue") != std::string::npos) ++fares;
+      if (text.rfind("Linha: fim da linha", 0) == 0) end = text;
+    }
+    if (type == "click" && l["object"] == "BotaoParada") ++stop_presses;
+    if (type == "label" && l["object"] == "ResultadoGanhos") results_earnings = l["text"];
+    if (type == "scene" && l["name"] == "start_menu") menu = true;
+  }
+  EXPECT_TRUE(errors.empty()) << "the script's actions all ran: " << errors.front();
+
+  // A stop counts as served only standing with a door open: four of them, in order,
+  // none passed by, no door open on the move, and none reached early or late at a
+  // realistic cruise.
+  ASSERT_EQ(served.size(), 4u) << all;
+  const char* stops[] = {"Erechim", "Passo Fundo", "Concórdia", "Caçador"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NE(served[i].find(std::string("parada ") + stops[i] + " servida"), std::string::npos) << served[i];
+    EXPECT_NE(served[i].find("no horário): +R$ 2,00"), std::string::npos) << served[i];
+  }
+  EXPECT_EQ(all.find("pulada"), std::string::npos) << "no stop skipped:\n" << all;
+  EXPECT_EQ(all.find("porta aberta em movimento"), std::string::npos) << all;
+  EXPECT_EQ(all.find("colisão"), std::string::npos) << all;
+  EXPECT_GE(stop_presses, 4) << "the stop button pressed at every stop";
+  EXPECT_GE(fares, 3) << "passengers alight at Passo Fundo, Concórdia and Caçador:\n" << all;
+  EXPECT_TRUE(arrived) << "the autopilot stands at the end of the line";
+
+  ASSERT_FALSE(end.empty()) << all;
+  EXPECT_NE(end.find("4 de 4 paradas no horário"), std::string::npos) << end;
+  EXPECT_NE(end.find("conforto 100%"), std::string::npos) << "eased pedals, no harsh driving: " << end;
+  EXPECT_NE(end.find("Novo recorde da linha!"), std::string::npos) << end;
+  EXPECT_EQ(results_earnings.rfind("Ganhos: R$ ", 0), 0u) << results_earnings;
   std::ifstream in(data / "melhores_resultados.json");
   const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(record.find("\"mapa_0\""), std::string::npos) << record;

@@ -66,6 +66,11 @@ TEST(Script, BadLinesAreRefusedWithTheirLineAndReason) {
       {"{\"at\": 1, \"sample\": {\"object\": \"Onibus\"}, \"every\": \"often\"}\n", "s:1: \"every\" needs seconds"},
       {"{\"at\": 1, \"click\": \"A\", \"every\": 1}\n", "s:1: \"every\" does not go with \"click\""},
       {"{\"at\": 1, \"quit\": \"yes\"}\n", "s:1: \"quit\" needs true or false"},
+      {"{\"at\": 1, \"autopilot\": \"on\"}\n", "s:1: \"autopilot\" needs true (take the wheel) or false"},
+      {"{\"at\": 1, \"autopilot\": true, \"cruise_kmh\": 200}\n", "s:1: \"cruise_kmh\" needs km/h, 5 to 90"},
+      {"{\"at\": 1, \"autopilot\": true, \"cruise_kmh\": \"fast\"}\n", "s:1: \"cruise_kmh\" needs km/h"},
+      {"{\"at\": 1, \"autopilot\": false, \"cruise_kmh\": 40}\n", "s:1: \"cruise_kmh\" goes with \"autopilot\": true"},
+      {"{\"at\": 1, \"quit\": true, \"cruise_kmh\": 40}\n", "s:1: \"cruise_kmh\" does not go with \"quit\""},
       {"{\"at\": 1, \"screenshot\": 1}\n", "s:1: \"screenshot\" needs a file name as text"},
       {"{\"at\": 1e400, \"quit\": true}\n", "s:1: not a JSON object: number overflow parsing '1e400' (column"},
       {"{\"at\": 1, \"quit\": true, \"quit\": false}\n", "s:1: not a JSON object: \"quit\" is given twice"},
@@ -92,6 +97,8 @@ TEST(Script, GoodLinesOfEveryActionAreAccepted) {
                     "{\"at\": 1, \"drag\": [[0, 0], [5, 5]], \"for\": 0.5, \"stay\": 1, \"finger\": 2}\n"
                     "{\"at\": 2, \"tap\": [10, 20]}\n"
                     "{\"at\": 2, \"sample\": {\"object\": \"Onibus\", \"value\": \"active\"}, \"every\": 0.5}\n"
+                    "{\"at\": 2, \"autopilot\": true, \"cruise_kmh\": 45}\n"
+                    "{\"at\": 2.5, \"autopilot\": false}\n"
                     "{\"at\": 3, \"quit\": false}\n"),
             "");
 }
@@ -131,6 +138,30 @@ TEST(Script, NamesOfComponentsOperationsAndFieldsAreCheckedWhenAttached) {
       "{\"at\": 1, \"sample\": {\"object\": \"A\", \"component\": \"TouchDrivingControls\", \"value\": \"pedal_axis\"}}",
       "s");
   EXPECT_NO_THROW(fine.attach(engine, nullptr));
+}
+
+// The autopilot needs a map's road: on a scene with none the action is one error line
+// naming the script's line, and the pedal and wheel stay where they were.
+TEST(Script, TheAutopilotOnASceneWithNoRoadSaysSoAndDrivesNothing) {
+  EngineServices engine;
+  engine.world.log().set_quiet(true);
+  std::vector<std::string> errors;
+  engine.world.log().add_listener([&](const motor::LogLine& l) {
+    if (l.level == motor::LogLevel::Error) errors.push_back(l.text);
+  });
+  engine.world.open_scene("vazia", -1);
+  engine.world.create_object("Onibus").set_tag("Player");
+  Script script = Script::parse("{\"at\": 0, \"axis\": \"Vertical\", \"value\": 0.4}\n"
+                                "{\"at\": 0.1, \"autopilot\": true, \"cruise_kmh\": 40}\n",
+                                "s");
+  script.attach(engine, nullptr);
+  engine.input.set_backend(&script);
+  for (int i = 0; i < 20; ++i) engine.world.run_frame(0.02);
+  engine.input.set_backend(nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "s:2: the autopilot finds no road to drive on this scene");
+  EXPECT_FLOAT_EQ(engine.input.axis(motor::Axis::Vertical), 0.4f);
+  engine.world.clear();
 }
 
 // The on-screen wheel and pedal of the driving HUD, worked by a script's fingers.
