@@ -2,6 +2,7 @@
 // What reading one field of one component needs to know, and how it reports.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,25 @@ class ObjectPaths {
   ~ObjectPaths() = default;
 };
 
+/// The objects of one file by id, for a builder: an open table filled as the file is
+/// built, its ids seen in place (they live as long as the builder).
+class ObjectIds {
+ public:
+  void reserve(std::size_t count);
+  /// False when the id is taken already.
+  bool add(std::string_view id, SceneObject* object);
+  SceneObject* find(std::string_view id) const;
+
+ private:
+  struct Slot {
+    std::string_view id;
+    SceneObject* object = nullptr;
+  };
+  void grow();
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
+
 struct LoadContext {
   std::string file;
   std::string object_path;
@@ -42,7 +62,8 @@ struct LoadContext {
   Catalog* catalog = nullptr;
   AssetStore* assets = nullptr;
   TemplateLibrary* templates = nullptr;
-  /// Objects of this file by id.
+  /// Objects of this file by id: the builder's table, or else a map given by the caller.
+  const ObjectIds* file_ids = nullptr;
   std::unordered_map<std::string, SceneObject*>* ids = nullptr;
   /// Work that needs every object of the file (references, bindings).
   std::vector<std::function<void()>>* deferred = nullptr;

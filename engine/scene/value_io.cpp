@@ -38,7 +38,49 @@ std::string json_exception_reason(const Json::exception& e) {
   return what;
 }
 
+void ObjectIds::reserve(std::size_t count) {
+  std::size_t size = 16;
+  while (size < count * 2) size *= 2;
+  if (size <= slots_.size()) return;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(size, Slot{});
+  count_ = 0;
+  for (const Slot& s : old)
+    if (s.object) add(s.id, s.object);
+}
+
+void ObjectIds::grow() { reserve(slots_.size()); }
+
+bool ObjectIds::add(std::string_view id, SceneObject* object) {
+  if ((count_ + 1) * 2 > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = std::hash<std::string_view>{}(id) & mask;; at = (at + 1) & mask) {
+    Slot& s = slots_[at];
+    if (!s.object) {
+      s = {id, object};
+      ++count_;
+      return true;
+    }
+    if (s.id == id) return false;
+  }
+}
+
+SceneObject* ObjectIds::find(std::string_view id) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = std::hash<std::string_view>{}(id) & mask;; at = (at + 1) & mask) {
+    const Slot& s = slots_[at];
+    if (!s.object) return nullptr;
+    if (s.id == id) return s.object;
+  }
+}
+
 SceneObject& LoadContext::object_by_id(const std::string& id) const {
+  if (file_ids) {
+    SceneObject* found = file_ids->find(id);
+    if (!found) fail("reference to unknown object id \"" + id + "\"");
+    return *found;
+  }
   auto it = ids->find(id);
   if (it == ids->end()) fail("reference to unknown object id \"" + id + "\"");
   return *it->second;
