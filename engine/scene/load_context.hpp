@@ -1,5 +1,6 @@
 #pragma once
 // What reading one field of one component needs to know, and how it reports.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,8 @@ class ObjectPaths {
   ~ObjectPaths() = default;
 };
 
-/// The objects of one file by id, for a builder: an open table filled as the file is
-/// built, its ids seen in place (they live as long as the builder).
+/// The objects of one file by id, for a builder: ids seen in place (they live as long
+/// as the builder), in the order given, found through an open table of small slots.
 class ObjectIds {
  public:
   void reserve(std::size_t count);
@@ -40,13 +41,14 @@ class ObjectIds {
   SceneObject* find(std::string_view id) const;
 
  private:
-  struct Slot {
+  struct Entry {
     std::string_view id;
-    SceneObject* object = nullptr;
+    SceneObject* object;
   };
-  void grow();
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
+  void rehash(std::size_t slots);
+  std::vector<Entry> entries_;
+  /// Per slot: the high half of the id's hash and 1 + its entry's index; 0 when free.
+  std::vector<std::uint64_t> slots_;
 };
 
 struct LoadContext {

@@ -15,6 +15,13 @@ namespace {
 
 std::string scene_of(const std::string& objects) { return R"({ "objects": [ )" + objects + " ] }"; }
 
+/// `inner` inside children inside children, `levels` deep.
+std::string nested(int levels, std::string inner = R"({ "id": "fundo" })") {
+  std::string text = std::move(inner);
+  for (int i = 0; i < levels; ++i) text = R"({ "children": [ )" + text + " ] }";
+  return text;
+}
+
 TEST(SceneReader, HoldsWhatTheDocumentHoldsOrLeavesTheTextToTheDocumentReader) {
   struct Case {
     const char* what;
@@ -72,6 +79,9 @@ TEST(SceneReader, HoldsWhatTheDocumentHoldsOrLeavesTheTextToTheDocumentReader) {
       {"an unclosed object", R"({ "objects": [ { "name": "a" )", false},
       {"a broken component list", scene_of(R"({ "components": [ { "type": } ] })"), false},
       {"a text with a BOM", "\xEF\xBB\xBF" + scene_of("{}"), false},
+      {"children nested well inside the limit", scene_of(nested(20)), true},
+      {"children nested past the limit of lists and objects", scene_of(nested(40)), false},
+      {"components past the limit", scene_of(nested(30, R"({ "components": [ { "type": "Recorder" } ] })")), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
