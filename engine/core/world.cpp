@@ -198,19 +198,30 @@ void World::schedule_removal(SceneObject& object, double at_game_time) {
 }
 
 void World::destroy_tree(SceneObject& root) {
-  std::vector<SceneObject*> tree{&root};
-  for (std::size_t i = 0; i < tree.size(); ++i)
-    for (SceneObject* c : tree[i]->children_) tree.push_back(c);
-  for (SceneObject* o : tree) {
-    o->removal_pending_ = true;
-    components_changed(*o);
-    for (auto& c : o->components_) {
+  auto take_out = [this](SceneObject& o) {
+    o.removal_pending_ = true;
+    components_changed(o);
+    for (auto& c : o.components_) {
       if (c->live_) make_unlive(*c);
       routines_->stop_all_of(*c);
     }
+  };
+  auto unlink = [&root] {
+    if (root.parent_) std::erase(root.parent_->children_, &root);
+    root.parent_ = nullptr;
+  };
+  // Most objects of a large scene are single posts and trees: no list for those.
+  if (root.children_.empty()) {
+    take_out(root);
+    unlink();
+    root.in_world_ = false;
+    return;
   }
-  if (root.parent_) std::erase(root.parent_->children_, &root);
-  root.parent_ = nullptr;
+  std::vector<SceneObject*> tree{&root};
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    for (SceneObject* c : tree[i]->children_) tree.push_back(c);
+  for (SceneObject* o : tree) take_out(*o);
+  unlink();
   for (SceneObject* o : tree) o->in_world_ = false;
 }
 

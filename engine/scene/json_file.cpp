@@ -154,7 +154,7 @@ void place_of(std::string_view text, std::size_t offset, std::size_t& line, std:
 
 }  // namespace
 
-Json read_json_file(const std::filesystem::path& file, const std::string& shown_name) {
+std::string read_text_file(const std::filesystem::path& file, const std::string& shown_name) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) throw SceneError(shown_name + ": is a folder, not a file");
   std::ifstream in(file, std::ios::binary | std::ios::ate);
@@ -164,7 +164,11 @@ Json read_json_file(const std::filesystem::path& file, const std::string& shown_
   std::string text(static_cast<std::size_t>(size), '\0');
   in.seekg(0);
   if (!in.read(text.data(), size)) throw SceneError(shown_name + ": cannot read the file");
-  return parse_json_text(text, shown_name);
+  return text;
+}
+
+Json read_json_file(const std::filesystem::path& file, const std::string& shown_name) {
+  return parse_json_text(read_text_file(file, shown_name), shown_name);
 }
 
 Json parse_json_text(std::string_view text, const std::string& shown_name) {

@@ -30,6 +30,8 @@ class JsonTextError : public SceneError {
   std::string reason_;
 };
 
+/// Reads a file's text whole; a file that cannot be read names the file.
+std::string read_text_file(const std::filesystem::path& file, const std::string& shown_name);
 /// Reads and parses a JSON file; errors as parse_json_text's, and a file that cannot
 /// be read names the file.
 Json read_json_file(const std::filesystem::path& file, const std::string& shown_name);

@@ -1,7 +1,9 @@
 #pragma once
 // What reading one field of one component needs to know, and how it reports.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +31,26 @@ class ObjectPaths {
   ~ObjectPaths() = default;
 };
 
+/// The objects of one file by id, for a builder: ids seen in place (they live as long
+/// as the builder), in the order given, found through an open table of small slots.
+class ObjectIds {
+ public:
+  void reserve(std::size_t count);
+  /// False when the id is taken already.
+  bool add(std::string_view id, SceneObject* object);
+  SceneObject* find(std::string_view id) const;
+
+ private:
+  struct Entry {
+    std::string_view id;
+    SceneObject* object;
+  };
+  void rehash(std::size_t slots);
+  std::vector<Entry> entries_;
+  /// Per slot: the high half of the id's hash and 1 + its entry's index; 0 when free.
+  std::vector<std::uint64_t> slots_;
+};
+
 struct LoadContext {
   std::string file;
   std::string object_path;
@@ -42,7 +64,8 @@ struct LoadContext {
   Catalog* catalog = nullptr;
   AssetStore* assets = nullptr;
   TemplateLibrary* templates = nullptr;
-  /// Objects of this file by id.
+  /// Objects of this file by id: the builder's table, or else a map given by the caller.
+  const ObjectIds* file_ids = nullptr;
   std::unordered_map<std::string, SceneObject*>* ids = nullptr;
   /// Work that needs every object of the file (references, bindings).
   std::vector<std::function<void()>>* deferred = nullptr;

@@ -41,7 +41,7 @@ LoadContext SceneBuilder::context(std::size_t work) {
   cx.catalog = &catalog_;
   cx.assets = &assets_;
   cx.templates = &templates_;
-  cx.ids = &ids_;
+  cx.file_ids = &ids_;
   cx.deferred = &deferred_;
   return cx;
 }
@@ -53,24 +53,58 @@ void SceneBuilder::add_roots(Json&& roots) {
 
 void SceneBuilder::add_roots_borrowed(const Json& roots) { flatten(roots); }
 
+void SceneBuilder::add_draft(std::unique_ptr<SceneDraft> draft) {
+  std::vector<int> work_of(draft->objects.size());
+  work_.reserve(work_.size() + draft->objects.size());
+  for (std::size_t k = 0; k < draft->objects.size(); ++k) {
+    const DraftObject& o = draft->objects[k];
+    const int parent = o.parent >= 0 ? work_of[static_cast<std::size_t>(o.parent)] : -1;
+    work_of[k] = static_cast<int>(work_.size());
+    if (o.document >= 0) {
+      flatten_tree(draft->documents[static_cast<std::size_t>(o.document)], parent, o.child_depth);
+      continue;
+    }
+    work_.push_back({nullptr, &o.plain, parent});
+    if (o.plain.has_children && o.child_depth + 1 > kMaxChildDepth) {
+      LoadContext cx = context(work_.size() - 1);
+      cx.field = "children";
+      cx.fail("children nested deeper than " + std::to_string(kMaxChildDepth) + " levels");
+    }
+  }
+  drafts_.push_back(std::move(draft));
+}
+
 void SceneBuilder::flatten(const Json& roots) {
+  if (!roots.is_array()) {
+    flatten_tree(roots, -1, 0);
+    return;
+  }
+  for (const Json& node : roots) flatten_tree(node, -1, 0);
+}
+
+void SceneBuilder::flatten_tree(const Json& root, int parent_work, int root_depth) {
   // Depth first, parents before children, without recursion: the depth of a file's
   // children is the file's to choose, and it is refused past kMaxChildDepth.
   struct Open {
-    const Json* list;  // the children (or the roots) being queued
+    const Json* list;  // the children being queued
     std::size_t next;
     int parent_work;
     int depth;
   };
   std::vector<Open> open;
-  if (!roots.is_array()) {
-    work_.push_back({&roots, -1});
-    if (roots.is_object())
-      if (auto it = roots.find("children"); it != roots.end() && it->is_array())
-        open.push_back({&*it, 0, static_cast<int>(work_.size()) - 1, 1});
-  } else {
-    open.push_back({&roots, 0, -1, 0});
-  }
+  auto queue = [&](const Json& node, int parent, int depth) {
+    work_.push_back({&node, nullptr, parent});
+    if (!node.is_object()) return;
+    if (auto it = node.find("children"); it != node.end() && it->is_array() && !it->empty()) {
+      if (depth + 1 > kMaxChildDepth) {
+        LoadContext cx = context(work_.size() - 1);
+        cx.field = "children";
+        cx.fail("children nested deeper than " + std::to_string(kMaxChildDepth) + " levels");
+      }
+      open.push_back({&*it, 0, static_cast<int>(work_.size()) - 1, depth + 1});
+    }
+  };
+  queue(root, parent_work, root_depth);
   while (!open.empty()) {
     Open& top = open.back();
     if (top.next >= top.list->size()) {
@@ -80,16 +114,7 @@ void SceneBuilder::flatten(const Json& roots) {
     const Json& node = (*top.list)[top.next++];
     const int parent = top.parent_work;
     const int depth = top.depth;
-    work_.push_back({&node, parent});
-    if (!node.is_object()) continue;
-    if (auto it = node.find("children"); it != node.end() && it->is_array() && !it->empty()) {
-      if (depth + 1 > kMaxChildDepth) {
-        LoadContext cx = context(work_.size() - 1);
-        cx.field = "children";
-        cx.fail("children nested deeper than " + std::to_string(kMaxChildDepth) + " levels");
-      }
-      open.push_back({&*it, 0, static_cast<int>(work_.size()) - 1, depth + 1});
-    }
+    queue(node, parent, depth);
   }
 }
 
@@ -102,8 +127,10 @@ const std::string* SceneBuilder::own_name(const Json& node) {
 
 std::string SceneBuilder::path_of(std::size_t work) const {
   std::vector<const std::string*> names;
-  for (int at = static_cast<int>(work); at >= 0; at = work_[static_cast<std::size_t>(at)].parent_work)
-    names.push_back(own_name(*work_[static_cast<std::size_t>(at)].node));
+  for (int at = static_cast<int>(work); at >= 0; at = work_[static_cast<std::size_t>(at)].parent_work) {
+    const Work& w = work_[static_cast<std::size_t>(at)];
+    names.push_back(w.plain ? w.plain->own_name() : own_name(*w.node));
+  }
   static const std::string kUnnamed = "Object";
   std::string path;
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
@@ -137,6 +164,10 @@ bool SceneBuilder::step(std::size_t max_objects) {
 
 void SceneBuilder::build(std::size_t index) {
   const Work& work = work_[index];
+  if (work.plain) {
+    build_plain(index);
+    return;
+  }
   const Json& node = *work.node;
   SceneObject* parent = work.parent_work >= 0 ? built_[static_cast<std::size_t>(work.parent_work)] : nullptr;
   LoadContext cx = context(index);
@@ -177,6 +208,21 @@ void SceneBuilder::build(std::size_t index) {
   built_.push_back(object);
 }
 
+void SceneBuilder::build_plain(std::size_t index) {
+  const Work& work = work_[index];
+  const PlainObject& plain = *work.plain;
+  SceneObject* parent = work.parent_work >= 0 ? built_[static_cast<std::size_t>(work.parent_work)] : nullptr;
+  LoadContext cx = context(index);
+  const std::string* own = plain.own_name();
+  auto owned = world_.make_detached(own ? *own : std::string("Object"));
+  SceneObject* object = owned.get();
+  objects_.push_back(std::move(owned));
+  if (parent) object->set_parent(parent, false);
+  read_plain_fields(plain, *object, cx);
+  if (plain.has_components) read_components(plain.components, *object, cx);
+  built_.push_back(object);
+}
+
 const Json** SceneBuilder::ObjectKeys::slot(const std::string& key) {
   switch (key.empty() ? '\0' : key[0]) {
     case 'a': return key == "active" ? &active : nullptr;
@@ -207,6 +253,26 @@ SceneObject& SceneBuilder::build_template_instance(const Json& name, LoadContext
   return root;
 }
 
+namespace {
+void check_layer(int layer, const LoadContext& cx) {
+  if (layer < 0 || layer > 31) cx.fail("layer must be 0..31");
+}
+/// `given` is the value as written, for the message.
+template <class Given>
+void check_scale(Vec3 s, const Given& given, const LoadContext& cx) {
+  if (!(s.x > 0 && s.y > 0 && s.z > 0)) cx.fail("a scale is above 0 on every axis, got " + given().dump());
+}
+Vec3 vec3_of(const std::array<Json, 3>& numbers, const LoadContext& cx) {
+  Vec3 v{};
+  for (int k = 0; k < 3; ++k) read_value(numbers[static_cast<std::size_t>(k)], v[k], cx);
+  return v;
+}
+}  // namespace
+
+void SceneBuilder::set_id(const std::string& id, SceneObject& object, const LoadContext& cx) {
+  if (!ids_.add(id, &object)) cx.fail("duplicate id \"" + id + "\"");
+}
+
 void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx) {
   auto field = [&](const Json* given, const char* key, auto&& apply) {
     if (!given) return;
@@ -218,9 +284,7 @@ void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& objec
     if (!j.is_string()) cx.fail("expected a text, got " + json_kind(j));
     return j.get_ref<const std::string&>();
   };
-  field(keys.id, "id", [&](const Json& j) {
-    if (!ids_.emplace(text(j), &object).second) cx.fail("duplicate id \"" + j.get<std::string>() + "\"");
-  });
+  field(keys.id, "id", [&](const Json& j) { set_id(text(j), object, cx); });
   field(keys.name, "name", [&](const Json& j) {
     if (object.name() != text(j)) object.set_name(text(j));
   });
@@ -228,7 +292,7 @@ void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& objec
   field(keys.layer, "layer", [&](const Json& j) {
     int layer = 0;
     read_value(j, layer, cx);
-    if (layer < 0 || layer > 31) cx.fail("layer must be 0..31");
+    check_layer(layer, cx);
     object.set_layer(layer);
   });
   field(keys.active, "active", [&](const Json& j) {
@@ -249,9 +313,42 @@ void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& objec
   field(keys.scale, "scale", [&](const Json& j) {
     Vec3 s{1, 1, 1};
     read_value(j, s, cx);
-    if (!(s.x > 0 && s.y > 0 && s.z > 0)) cx.fail("a scale is above 0 on every axis, got " + j.dump());
+    check_scale(s, [&] { return j; }, cx);
     object.node().set_local_scale(s);
   });
+}
+
+void SceneBuilder::read_plain_fields(const PlainObject& plain, SceneObject& object, LoadContext& cx) {
+  // The same fields in the same order as read_object_fields, from values already typed.
+  if (plain.has_id) {
+    cx.field = "id";
+    set_id(plain.id, object, cx);
+  }
+  if (plain.has_name && object.name() != plain.name) object.set_name(plain.name);
+  if (plain.has_tag) object.set_tag(plain.tag);
+  if (plain.has_layer) {
+    cx.field = "layer";
+    int layer = 0;
+    read_value(plain.layer, layer, cx);
+    check_layer(layer, cx);
+    object.set_layer(layer);
+  }
+  if (plain.has_active) object.set_active(plain.active);
+  if (plain.has_position) {
+    cx.field = "position";
+    object.node().set_local_position(vec3_of(plain.position, cx));
+  }
+  if (plain.has_rotation) {
+    cx.field = "rotation";
+    object.node().set_local_euler(vec3_of(plain.rotation, cx));
+  }
+  if (plain.has_scale) {
+    cx.field = "scale";
+    const Vec3 s = vec3_of(plain.scale, cx);
+    check_scale(s, [&] { return Json::array({plain.scale[0], plain.scale[1], plain.scale[2]}); }, cx);
+    object.node().set_local_scale(s);
+  }
+  cx.field.clear();
 }
 
 void SceneBuilder::read_components(const Json& list, SceneObject& object, LoadContext& cx) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/scene_object.hpp"
 #include "engine/scene/load_context.hpp"
+#include "engine/scene/scene_reader.hpp"
 
 namespace motor {
 
@@ -25,6 +26,8 @@ class SceneBuilder : private ObjectPaths {
   void add_roots(Json&& roots);
   void add_roots(const Json& roots) { add_roots(Json(roots)); }
   void add_roots_borrowed(const Json& roots);
+  /// Queues the objects of a scene file read by the quick reader; the builder keeps it.
+  void add_draft(std::unique_ptr<SceneDraft> draft);
   /// Builds up to `max_objects` more objects; true when every queued object is built.
   bool step(std::size_t max_objects);
   /// Resolves references and bindings. Throws SceneError.
@@ -38,11 +41,15 @@ class SceneBuilder : private ObjectPaths {
 
  private:
   struct Work {
-    const Json* node;
-    int parent_work;  // index into work_, or -1 for a root
+    const Json* node;          // an object as a document, or
+    const PlainObject* plain;  // one read by the quick reader
+    int parent_work;           // index into work_, or -1 for a root
   };
   void build(std::size_t index);
+  void build_plain(std::size_t index);
   void flatten(const Json& roots);
+  /// Queues `node` and its children, parents first; `depth` is the node's own.
+  void flatten_tree(const Json& node, int parent_work, int depth);
   std::string path_of(std::size_t work) const override;
   static const std::string* own_name(const Json& node);
   /// The keys an object may have, each the value given or null.
@@ -55,6 +62,8 @@ class SceneBuilder : private ObjectPaths {
   };
   SceneObject& build_template_instance(const Json& name, LoadContext& cx);
   void read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx);
+  void read_plain_fields(const PlainObject& plain, SceneObject& object, LoadContext& cx);
+  void set_id(const std::string& id, SceneObject& object, const LoadContext& cx);
   void read_components(const Json& list, SceneObject& object, LoadContext& cx);
   void apply_overrides(const Json& overrides, SceneObject& object, LoadContext& cx);
   LoadContext context(std::size_t work);
@@ -65,11 +74,12 @@ class SceneBuilder : private ObjectPaths {
   TemplateLibrary& templates_;
   std::string file_;
   std::vector<std::unique_ptr<Json>> kept_;  // the trees being built
+  std::vector<std::unique_ptr<SceneDraft>> drafts_;
   std::vector<Work> work_;
   std::vector<SceneObject*> built_;  // by work index
   std::size_t next_ = 0;
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::unordered_map<std::string, SceneObject*> ids_;
+  ObjectIds ids_;
   std::vector<std::function<void()>> deferred_;
 };
 

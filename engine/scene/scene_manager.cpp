@@ -10,6 +10,7 @@
 #include "engine/scene/catalog.hpp"
 #include "engine/scene/json_file.hpp"
 #include "engine/scene/scene_builder.hpp"
+#include "engine/scene/scene_reader.hpp"
 #include "engine/scene/scene_text.hpp"
 #include "engine/scene/template_library.hpp"
 
@@ -63,7 +64,13 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& sce
   auto s = std::make_unique<Staged>();
   s->build_index = build_index;
   const std::string file = file_of(scene, s->shown, s->build_index);
-  s->document = read_json_file(file, s->shown);
+  const std::string text = read_text_file(file, s->shown);
+  if (auto draft = read_scene_draft(text, s->shown)) {
+    build_from_draft(*s, scene, std::make_unique<SceneDraft>(std::move(*draft)));
+    return s;
+  }
+  // Not a text the quick reader is sure of: the whole document, and its messages.
+  s->document = parse_json_text(text, s->shown);
   build_from_document(*s, scene);
   return s;
 }
@@ -97,6 +104,20 @@ void SceneManager::build_from_document(Staged& s, const std::string& scene) {
   if (objects == doc.end() || !objects->is_array()) throw SceneError(s.shown + ": \"objects\" must be a list of objects");
   s.builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s.shown);
   s.builder->add_roots(std::move(*objects));  // the builder keeps the trees; the settings stay here
+}
+
+void SceneManager::build_from_draft(Staged& s, const std::string& scene, std::unique_ptr<SceneDraft> draft) {
+  // The quick reader took only "name", "settings" and "objects", each of its kind.
+  s.document = std::move(draft->members);
+  if (auto name = s.document.find("name"); name != s.document.end() && name->is_string()) {
+    s.name = name->get<std::string>();
+  } else if (name != s.document.end()) {
+    throw SceneError(s.shown + ": \"name\" is the scene's name as text, got " + json_kind(*name));
+  } else {
+    s.name = scene.ends_with(".json") ? std::filesystem::path(scene).stem().string() : scene;
+  }
+  s.builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s.shown);
+  s.builder->add_draft(std::move(draft));
 }
 
 void SceneManager::switch_to(Staged& staged) {

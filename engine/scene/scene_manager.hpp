@@ -14,6 +14,7 @@
 namespace motor {
 
 class SceneBuilder;
+struct SceneDraft;
 
 /// What a background load reports while it runs.
 struct LoadProgress {
@@ -75,6 +76,8 @@ class SceneManager : public System {
   std::unique_ptr<Staged> stage_text(const std::string& scene, int build_index);
   /// Checks the parsed document and queues its objects in a builder.
   void build_from_document(Staged& staged, const std::string& scene);
+  /// The same for a file that the quick reader read (scene_reader.hpp).
+  void build_from_draft(Staged& staged, const std::string& scene, std::unique_ptr<SceneDraft> draft);
   void switch_to(Staged& staged);
   /// Checks the scene's "settings" against the modules' records (Catalog::add_scene_settings).
   std::vector<std::function<void(World&)>> read_settings(const Staged& staged) const;

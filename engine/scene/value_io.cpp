@@ -1,5 +1,6 @@
 #include "engine/scene/value_io.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,7 +39,60 @@ std::string json_exception_reason(const Json::exception& e) {
   return what;
 }
 
+void ObjectIds::reserve(std::size_t count) {
+  entries_.reserve(count);
+  std::size_t size = 16;
+  while (size < count * 2) size *= 2;
+  if (size > slots_.size()) rehash(size);
+}
+
+void ObjectIds::rehash(std::size_t size) {
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t e = 0; e < entries_.size(); ++e) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(entries_[e].id);
+    std::size_t at = hash & mask;
+    while (slots_[at]) at = (at + 1) & mask;
+    slots_[at] = (hash & 0xFFFFFFFF00000000u) | (e + 1);
+  }
+}
+
+bool ObjectIds::add(std::string_view id, SceneObject* object) {
+  if ((entries_.size() + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+  const std::uint64_t hash = std::hash<std::string_view>{}(id);
+  const std::uint64_t tag = hash & 0xFFFFFFFF00000000u;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint64_t slot = slots_[at];
+    if (!slot) {
+      entries_.push_back({id, object});
+      slots_[at] = tag | entries_.size();
+      return true;
+    }
+    if ((slot & 0xFFFFFFFF00000000u) == tag && entries_[(slot & 0xFFFFFFFFu) - 1].id == id) return false;
+  }
+}
+
+SceneObject* ObjectIds::find(std::string_view id) const {
+  if (slots_.empty()) return nullptr;
+  const std::uint64_t hash = std::hash<std::string_view>{}(id);
+  const std::uint64_t tag = hash & 0xFFFFFFFF00000000u;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint64_t slot = slots_[at];
+    if (!slot) return nullptr;
+    if ((slot & 0xFFFFFFFF00000000u) != tag) continue;
+    const Entry& e = entries_[(slot & 0xFFFFFFFFu) - 1];
+    if (e.id == id) return e.object;
+  }
+}
+
 SceneObject& LoadContext::object_by_id(const std::string& id) const {
+  if (file_ids) {
+    SceneObject* found = file_ids->find(id);
+    if (!found) fail("reference to unknown object id \"" + id + "\"");
+    return *found;
+  }
   auto it = ids->find(id);
   if (it == ids->end()) fail("reference to unknown object id \"" + id + "\"");
   return *it->second;

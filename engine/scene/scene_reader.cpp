@@ -1,0 +1,463 @@
+#include "engine/scene/scene_reader.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+#include "engine/scene/json_file.hpp"
+
+namespace motor {
+
+namespace {
+
+/// Thrown inside the reader when it gives the text up to the ordinary reader.
+struct GiveUp {};
+
+/// What a text value turned out to be.
+enum class TextKind { Plain, Escaped };
+
+class DraftReader {
+ public:
+  DraftReader(std::string_view text, const std::string& shown, SceneDraft& draft)
+      : t_(text), shown_(shown), draft_(draft) {}
+
+  void read_document() {
+    skip_space();
+    expect('{');
+    skip_space();
+    bool has_objects = false;
+    if (peek() == '}') throw GiveUp{};  // no "objects": the ordinary reader says so
+    for (;;) {
+      std::string_view key;
+      if (read_key(key) != TextKind::Plain) throw GiveUp{};
+      skip_space();
+      expect(':');
+      skip_space();
+      if (key == "objects") {
+        if (has_objects || peek() != '[') throw GiveUp{};
+        has_objects = true;
+        read_object_list(2, 0, -1, /*roots=*/true);
+      } else if (key == "name" || key == "settings") {
+        if (draft_.members.contains(std::string(key))) throw GiveUp{};
+        draft_.members[std::string(key)] = read_piece(1);
+      } else {
+        throw GiveUp{};
+      }
+      skip_space();
+      if (peek() == ',') {
+        ++i_;
+        skip_space();
+        continue;
+      }
+      expect('}');
+      break;
+    }
+    skip_space();
+    if (i_ != t_.size() || !has_objects) throw GiveUp{};
+  }
+
+ private:
+  char peek() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+  void expect(char c) {
+    if (peek() != c) throw GiveUp{};
+    ++i_;
+  }
+  void skip_space() {
+    while (i_ < t_.size()) {
+      const char c = t_[i_];
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+      ++i_;
+    }
+  }
+  /// A container opened with `enclosing` lists and objects around it: near the limit
+  /// the ordinary reader decides.
+  static void check_depth(std::size_t enclosing) {
+    if (enclosing + 1 >= kMaxJsonDepth) throw GiveUp{};
+  }
+
+  /// The UTF-8 sequence starting at i_ (a byte above 0x7f), as the JSON reader takes
+  /// it: well formed, shortest form, no surrogates, at most U+10FFFF.
+  void skip_utf8() {
+    const auto byte = [&](std::size_t at) -> unsigned {
+      return at < t_.size() ? static_cast<unsigned char>(t_[at]) : 0u;
+    };
+    const unsigned b0 = byte(i_);
+    unsigned lo = 0x80, hi = 0xBF;
+    std::size_t more = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      more = 1;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      more = 2;
+      if (b0 == 0xE0) lo = 0xA0;
+      if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      more = 3;
+      if (b0 == 0xF0) lo = 0x90;
+      if (b0 == 0xF4) hi = 0x8F;
+    } else {
+      throw GiveUp{};
+    }
+    for (std::size_t k = 1; k <= more; ++k) {
+      const unsigned b = byte(i_ + k);
+      if (b < lo || b > hi) throw GiveUp{};
+      lo = 0x80;
+      hi = 0xBF;
+    }
+    i_ += more + 1;
+  }
+
+  /// A text starting at i_ (at its quote). A plain one is set in `out` as written; one
+  /// with escapes is only stepped over, for the ordinary reader to read.
+  TextKind read_text(std::string_view& out) {
+    expect('"');
+    const std::size_t begin = i_;
+    for (;;) {
+      if (i_ >= t_.size()) throw GiveUp{};
+      const auto c = static_cast<unsigned char>(t_[i_]);
+      if (c == '"') {
+        out = t_.substr(begin, i_ - begin);
+        ++i_;
+        return TextKind::Plain;
+      }
+      if (c == '\\') {
+        i_ = begin - 1;
+        skip_text();
+        return TextKind::Escaped;
+      }
+      if (c < 0x20) throw GiveUp{};
+      if (c >= 0x80) {
+        skip_utf8();
+      } else {
+        ++i_;
+      }
+    }
+  }
+  TextKind read_key(std::string_view& key) {
+    if (peek() != '"') throw GiveUp{};
+    return read_text(key);
+  }
+
+  /// Steps over a text at i_ without reading it (the ordinary reader checks it later).
+  void skip_text() {
+    ++i_;
+    for (; i_ < t_.size(); ++i_) {
+      if (t_[i_] == '\\') {
+        ++i_;
+      } else if (t_[i_] == '"') {
+        ++i_;
+        return;
+      }
+    }
+    throw GiveUp{};
+  }
+
+  /// Steps over any value at i_ by its brackets and texts; the ordinary reader, which
+  /// reads the stretch afterwards, refuses it if it is no JSON.
+  void skip_value() {
+    const char c = peek();
+    if (c == '"') {
+      skip_text();
+      return;
+    }
+    if (c != '{' && c != '[') {
+      while (i_ < t_.size()) {
+        const char d = t_[i_];
+        if (d == ',' || d == '}' || d == ']' || d == ' ' || d == '\n' || d == '\r' || d == '\t') break;
+        ++i_;
+      }
+      return;
+    }
+    std::size_t depth = 0;
+    while (i_ < t_.size()) {
+      const char d = t_[i_];
+      if (d == '"') {
+        skip_text();
+        continue;
+      }
+      ++i_;
+      if (d == '{' || d == '[') {
+        ++depth;
+      } else if (d == '}' || d == ']') {
+        if (--depth == 0) return;
+      }
+    }
+    throw GiveUp{};
+  }
+
+  /// The value at i_ read by the ordinary reader, `enclosing` lists and objects deep.
+  Json read_piece(std::size_t enclosing) {
+    const std::size_t begin = i_;
+    skip_value();
+    try {
+      return parse_json_piece(t_.substr(begin, i_ - begin), shown_, enclosing);
+    } catch (const SceneError&) {
+      throw GiveUp{};
+    }
+  }
+
+  /// A number at i_, as the JSON reader holds it: a whole number that fits as signed
+  /// (when negative) or unsigned, else a double. Nothing when there is no number here.
+  bool read_number(Json& out) {
+    const std::size_t begin = i_;
+    std::size_t at = i_;
+    const auto digit = [&](std::size_t k) { return k < t_.size() && t_[k] >= '0' && t_[k] <= '9'; };
+    if (at < t_.size() && t_[at] == '-') ++at;
+    if (!digit(at)) return false;
+    if (t_[at] == '0') {
+      ++at;
+    } else {
+      while (digit(at)) ++at;
+    }
+    bool whole = true;
+    if (at < t_.size() && t_[at] == '.') {
+      whole = false;
+      ++at;
+      if (!digit(at)) throw GiveUp{};
+      while (digit(at)) ++at;
+    }
+    if (at < t_.size() && (t_[at] == 'e' || t_[at] == 'E')) {
+      whole = false;
+      ++at;
+      if (at < t_.size() && (t_[at] == '+' || t_[at] == '-')) ++at;
+      if (!digit(at)) throw GiveUp{};
+      while (digit(at)) ++at;
+    }
+    const char* first = t_.data() + begin;
+    const char* last = t_.data() + at;
+    i_ = at;
+    if (whole) {
+      if (*first == '-') {
+        std::int64_t v = 0;
+        if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
+          out = v;
+          return true;
+        }
+      } else {
+        std::uint64_t v = 0;
+        if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
+          out = v;
+          return true;
+        }
+      }
+    }
+    double v = 0;
+    auto r = std::from_chars(first, last, v);
+    // Beyond a double the JSON reader refuses the text; below the smallest one it is
+    // left to it as well, so that its rounding decides.
+    if (r.ec != std::errc() || r.ptr != last) throw GiveUp{};
+    out = v;
+    return true;
+  }
+
+  /// "[x, y, z]" of three numbers at i_; false (nothing read) for anything else.
+  bool read_three(std::array<Json, 3>& out, std::size_t enclosing) {
+    const std::size_t begin = i_;
+    check_depth(enclosing);
+    expect('[');
+    for (int k = 0; k < 3; ++k) {
+      skip_space();
+      if (!read_number(out[static_cast<std::size_t>(k)])) {
+        i_ = begin;
+        return false;
+      }
+      skip_space();
+      if (peek() != (k < 2 ? ',' : ']')) {
+        i_ = begin;
+        return false;
+      }
+      ++i_;
+    }
+    return true;
+  }
+
+  /// A list of objects at i_, each `enclosing` lists and objects deep. Roots must all
+  /// be objects; a child list with anything else makes its parent a document.
+  bool read_object_list(std::size_t enclosing, int child_depth, int parent, bool roots) {
+    check_depth(enclosing - 1);
+    expect('[');
+    skip_space();
+    if (peek() == ']') {
+      ++i_;
+      return true;
+    }
+    for (;;) {
+      if (peek() != '{') {
+        if (roots) throw GiveUp{};
+        return false;
+      }
+      read_object(enclosing, child_depth, parent);
+      skip_space();
+      if (peek() == ',') {
+        ++i_;
+        skip_space();
+        continue;
+      }
+      expect(']');
+      return true;
+    }
+  }
+
+  void read_object(std::size_t enclosing, int child_depth, int parent) {
+    check_depth(enclosing);
+    const std::size_t begin = i_;
+    const std::size_t index = draft_.objects.size();
+    {
+      DraftObject& o = draft_.objects.emplace_back();
+      o.parent = parent;
+      o.child_depth = child_depth;
+    }
+    // Not a reference: reading the children adds to the list.
+    auto plain = [&]() -> PlainObject& { return draft_.objects[index].plain; };
+    bool document = false;
+    expect('{');
+    skip_space();
+    if (peek() == '}') {
+      ++i_;
+      return;
+    }
+    for (;;) {
+      std::string_view key;
+      if (read_key(key) != TextKind::Plain) document = true;
+      skip_space();
+      expect(':');
+      skip_space();
+      if (document || !read_plain_member(key, plain, enclosing, child_depth, index)) {
+        document = true;
+        skip_value();
+      }
+      skip_space();
+      if (peek() == ',') {
+        ++i_;
+        skip_space();
+        continue;
+      }
+      expect('}');
+      break;
+    }
+    if (!document) return;
+    // Read the whole object, children and all, the ordinary way.
+    draft_.objects.resize(index + 1);
+    DraftObject& o = draft_.objects[index];
+    o.plain = PlainObject{};
+    try {
+      draft_.documents.push_back(parse_json_piece(t_.substr(begin, i_ - begin), shown_, enclosing));
+    } catch (const SceneError&) {
+      throw GiveUp{};
+    }
+    o.document = static_cast<int>(draft_.documents.size()) - 1;
+  }
+
+  /// One member of an object at i_; false, with nothing read, when it is not plain.
+  template <class Plain>
+  bool read_plain_member(std::string_view key, Plain&& plain, std::size_t enclosing, int child_depth,
+                         std::size_t index) {
+    auto text = [&](std::string& out, bool& has) {
+      std::string_view value;
+      if (has || peek() != '"') return false;
+      const std::size_t begin = i_;
+      if (read_text(value) != TextKind::Plain) {
+        i_ = begin;
+        return false;
+      }
+      out.assign(value);
+      has = true;
+      return true;
+    };
+    auto three = [&](std::array<Json, 3>& out, bool& has) {
+      if (has || peek() != '[') return false;
+      return has = read_three(out, enclosing + 1);
+    };
+    switch (key.empty() ? '\0' : key[0]) {
+      case 'i':
+        if (key == "id") return text(plain().id, plain().has_id);
+        break;
+      case 'n':
+        if (key == "name") return text(plain().name, plain().has_name);
+        break;
+      case 't':
+        if (key == "tag") return text(plain().tag, plain().has_tag);
+        break;
+      case 'l':
+        if (key == "layer") {
+          if (plain().has_layer) return false;
+          Json number;
+          if (!read_number(number)) return false;
+          plain().layer = number;
+          plain().has_layer = true;
+          return true;
+        }
+        break;
+      case 'a':
+        if (key == "active") {
+          if (plain().has_active) return false;
+          if (t_.substr(i_, 4) == "true") {
+            plain().active = true;
+            i_ += 4;
+          } else if (t_.substr(i_, 5) == "false") {
+            plain().active = false;
+            i_ += 5;
+          } else {
+            return false;
+          }
+          plain().has_active = true;
+          return true;
+        }
+        break;
+      case 'p':
+        if (key == "position") return three(plain().position, plain().has_position);
+        break;
+      case 'r':
+        if (key == "rotation") return three(plain().rotation, plain().has_rotation);
+        break;
+      case 's':
+        if (key == "scale") return three(plain().scale, plain().has_scale);
+        break;
+      case 'c':
+        if (key == "components") {
+          if (plain().has_components) return false;
+          Json list = read_piece(enclosing + 1);
+          plain().components = std::move(list);
+          plain().has_components = true;
+          return true;
+        }
+        if (key == "children") {
+          if (peek() != '[' || plain().children_given) return false;
+          const std::size_t begin = i_;
+          const std::size_t before = draft_.objects.size();
+          if (!read_object_list(enclosing + 2, child_depth + 1, static_cast<int>(index), false)) {
+            draft_.objects.resize(before);
+            i_ = begin;
+            return false;
+          }
+          plain().has_children = draft_.objects.size() > before;
+          plain().children_given = true;
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  std::string_view t_;
+  const std::string& shown_;
+  SceneDraft& draft_;
+  std::size_t i_ = 0;
+};
+
+}  // namespace
+
+std::optional<SceneDraft> read_scene_draft(std::string_view text, const std::string& shown_name) {
+  std::optional<SceneDraft> draft(std::in_place);
+  // About one object in every hundred bytes of a file of many small objects.
+  draft->objects.reserve(text.size() / 100 + 1);
+  try {
+    DraftReader(text, shown_name, *draft).read_document();
+  } catch (const GiveUp&) {
+    return std::nullopt;
+  }
+  return draft;
+}
+
+}  // namespace motor

@@ -1,0 +1,66 @@
+#pragma once
+// A quick reader for scene files, so that a scene of tens of thousands of posts and
+// trees loads without building a JSON document for every object only to take it apart
+// again.
+//
+// It reads the text once, front to back. An object whose keys are plain (id, name,
+// tag, layer, active, position, rotation, scale, components, children, each of the
+// kind the format asks for, texts without escapes) becomes a PlainObject of ready
+// values; its components, and every other object, are read by the ordinary JSON
+// reader from their own stretch of text, into the same document as before. The reader
+// takes only what the ordinary reader would take, holding the same values: whatever it
+// is not sure of (any broken text, a key given twice, an unknown top-level key, depth
+// near the limit, a number beyond a double) makes it give up, and the load then reads
+// the whole file the ordinary way, which gives the usual message with line and column.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/load_context.hpp"
+
+namespace motor {
+
+/// The keys of an object that the quick reader took as plain values. A number is held
+/// as the document would hold it (whole, unsigned or not), so that it is checked and
+/// converted by the same readers.
+struct PlainObject {
+  std::string id, name, tag;
+  Json layer;
+  std::array<Json, 3> position, rotation, scale;
+  Json components;
+  bool active = true;
+  bool has_id = false, has_name = false, has_tag = false, has_layer = false, has_active = false;
+  bool has_position = false, has_rotation = false, has_scale = false, has_components = false;
+  /// Given a "children" list with at least one object in it.
+  bool has_children = false;
+  bool children_given = false;
+
+  /// The name a message gives the object: its name, else its id; null when neither.
+  const std::string* own_name() const { return has_name ? &name : has_id ? &id : nullptr; }
+};
+
+/// One object of the file, parents before children as in the file.
+struct DraftObject {
+  int parent = -1;       // index in SceneDraft::objects, or -1 for a root
+  int child_depth = 0;   // 0 for a root
+  int document = -1;     // index in SceneDraft::documents when read as a document
+  PlainObject plain;     // otherwise
+};
+
+/// A scene file read by the quick reader.
+struct SceneDraft {
+  /// The file's members other than "objects" ("name", "settings"), as a document.
+  Json members = Json::object();
+  std::vector<DraftObject> objects;
+  /// Objects (with their children) that were not plain, each its own document.
+  std::vector<Json> documents;
+};
+
+/// Reads a scene file's text; nothing when the text is not one the quick reader is sure
+/// of, and the ordinary reader must read it (and report what is wrong, if anything is).
+std::optional<SceneDraft> read_scene_draft(std::string_view text, const std::string& shown_name);
+
+}  // namespace motor
