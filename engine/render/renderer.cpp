@@ -25,14 +25,21 @@ std::vector<QualityLevel> default_quality_levels() {
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 Renderer::~Renderer() = default;
 
-float Renderer::global_float(const std::string& name) const {
+void Renderer::set_global(std::string_view name, ShaderValue value) {
+  if (auto it = globals_.find(name); it != globals_.end())
+    it->second = value;
+  else
+    globals_.emplace(std::string(name), value);
+}
+
+float Renderer::global_float(std::string_view name) const {
   auto it = globals_.find(name);
   if (it == globals_.end()) return 0;
   if (auto* f = std::get_if<float>(&it->second)) return *f;
   return std::get<Vec4>(it->second).x;
 }
 
-Vec4 Renderer::global_vector(const std::string& name) const {
+Vec4 Renderer::global_vector(std::string_view name) const {
   auto it = globals_.find(name);
   if (it == globals_.end()) return Vec4(0);
   if (auto* f = std::get_if<float>(&it->second)) return Vec4(*f, 0, 0, 0);
