@@ -201,8 +201,8 @@ class Renderer : public System {
   /// The sun: the first live directional light (one casting shadows if any does).
   Light* sun() const;
 
-  /// Live cameras in drawing order.
-  std::vector<Camera*> cameras_in_order() const;
+  /// Live cameras in drawing order (a list the renderer keeps: good until the next call).
+  const std::vector<Camera*>& cameras_in_order() const;
   CameraView view_of(Camera& camera) const;
   /// Whether `camera` can see `surface` this frame: its bounds inside the camera's
   /// view and draw distance, a one-sided flat surface turned towards it, and (when
@@ -232,6 +232,7 @@ class Renderer : public System {
   int frames_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<Camera*> frame_cameras_;  // this frame's, in depth order; kept for its room
+  mutable std::vector<Camera*> ordered_cameras_;  // cameras_in_order's, kept for its room
   std::vector<Light*> lights_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<ParticleEmitter*> emitters_;
