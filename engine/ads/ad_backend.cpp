@@ -256,10 +256,11 @@ void AdBackend::show(const std::string& placement, ShowOptions options) {
 void AdBackend::show() { show(settings_.config.default_placement); }
 
 void AdBackend::hold_full_screen_ads(const void* holder, bool hold) {
-  if (hold)
-    holders_.insert(holder);
-  else
-    holders_.erase(holder);
+  const auto it = std::find(holders_.begin(), holders_.end(), holder);
+  if (hold && it == holders_.end())
+    holders_.push_back(holder);
+  else if (!hold && it != holders_.end())
+    holders_.erase(it);
 }
 
 void AdBackend::request_load(const std::string& unit_id, std::function<void(const Answer&)> answer, bool placement) {

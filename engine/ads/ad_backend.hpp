@@ -140,7 +140,9 @@ class AdBackend : public System,
   std::map<std::string, Placement> placements_;
   std::deque<FullScreen> waiting_;
   std::optional<FullScreen> current_;
-  std::set<const void*> holders_;
+  // Who holds full-screen ads now; a list, so that a hold taken and let go as a bus
+  // starts and stops costs no allocation once it has had room for them.
+  std::vector<const void*> holders_;
   std::unique_ptr<AdOverlay> overlay_;
   std::size_t next_house_ad_ = 0;
   std::string app_id_;

@@ -10,9 +10,10 @@ namespace {
 constexpr float kPlaneTile = 10.0f;  // metres a plane's texture spans before it repeats
 }  // namespace
 
-std::vector<SubMesh> Mesh::draw_ranges() const {
+std::span<const SubMesh> Mesh::draw_ranges() const {
   if (!sub_meshes.empty()) return sub_meshes;
-  return {SubMesh{0, static_cast<std::uint32_t>(indices.size())}};
+  whole_ = SubMesh{0, static_cast<std::uint32_t>(indices.size())};
+  return {&whole_, 1};
 }
 
 Bounds Mesh::bounds() const {

@@ -42,8 +42,9 @@ class Mesh {
   std::vector<SubMesh> sub_meshes;     ///< empty means one sub-mesh over every index
 
   std::size_t vertex_count() const { return positions.size(); }
-  /// The sub-meshes as drawn: sub_meshes, or one covering every index.
-  std::vector<SubMesh> draw_ranges() const;
+  /// The sub-meshes as drawn: sub_meshes, or one covering every index. Asked for
+  /// every draw, so it hands out a view: good until the mesh changes.
+  std::span<const SubMesh> draw_ranges() const;
   Bounds bounds() const;
 
   /// Call after changing the vertex streams or indices, so backends upload again.
@@ -72,6 +73,7 @@ class Mesh {
 
  private:
   std::uint64_t revision_ = 1;
+  mutable SubMesh whole_{};  // draw_ranges' one range over every index
 };
 
 }  // namespace motor

@@ -25,14 +25,21 @@ std::vector<QualityLevel> default_quality_levels() {
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 Renderer::~Renderer() = default;
 
-float Renderer::global_float(const std::string& name) const {
+void Renderer::set_global(std::string_view name, ShaderValue value) {
+  if (auto it = globals_.find(name); it != globals_.end())
+    it->second = value;
+  else
+    globals_.emplace(std::string(name), value);
+}
+
+float Renderer::global_float(std::string_view name) const {
   auto it = globals_.find(name);
   if (it == globals_.end()) return 0;
   if (auto* f = std::get_if<float>(&it->second)) return *f;
   return std::get<Vec4>(it->second).x;
 }
 
-Vec4 Renderer::global_vector(const std::string& name) const {
+Vec4 Renderer::global_vector(std::string_view name) const {
   auto it = globals_.find(name);
   if (it == globals_.end()) return Vec4(0);
   if (auto* f = std::get_if<float>(&it->second)) return Vec4(*f, 0, 0, 0);
@@ -97,10 +104,21 @@ Light* Renderer::sun() const {
   return first;
 }
 
-std::vector<Camera*> Renderer::cameras_in_order() const {
-  std::vector<Camera*> out = cameras_;
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  return out;
+namespace {
+
+// In depth order, ties in the order they came (an insertion sort: a handful of cameras,
+// and it needs no scratch memory, unlike std::stable_sort).
+void order_by_depth(const std::vector<Camera*>& cameras, std::vector<Camera*>& out) {
+  out = cameras;
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
+}
+
+}  // namespace
+
+const std::vector<Camera*>& Renderer::cameras_in_order() const {
+  order_by_depth(cameras_, ordered_cameras_);
+  return ordered_cameras_;
 }
 
 CameraView Renderer::view_of(Camera& camera) const {
@@ -155,12 +173,7 @@ void Renderer::render(World& world) {
   // skipped. The pointers stay valid: objects are destroyed only at the frame's end.
   Camera* shown = nullptr;
   bool shown_found = false;
-  // In depth order, ties in the order they came (an insertion sort: a handful of
-  // cameras, and it needs no scratch memory, unlike std::stable_sort).
-  frame_cameras_ = cameras_;
-  for (std::size_t i = 1; i < frame_cameras_.size(); ++i)
-    for (std::size_t j = i; j > 0 && frame_cameras_[j]->depth < frame_cameras_[j - 1]->depth; --j)
-      std::swap(frame_cameras_[j], frame_cameras_[j - 1]);
+  order_by_depth(cameras_, frame_cameras_);
   for (Camera* camera : frame_cameras_) {
     if (!camera->is_live()) continue;
     if (camera->has_drawn_for()) {

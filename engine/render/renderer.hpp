@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -134,14 +135,15 @@ class Renderer : public System {
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }
 
-  /// Global shader values: every shader sees them as uniforms of these names.
-  void set_global_float(const std::string& name, float value) { globals_[name] = value; }
-  void set_global_vector(const std::string& name, Vec4 value) { globals_[name] = value; }
-  void set_global_color(const std::string& name, Color c) { globals_[name] = Vec4(c.r, c.g, c.b, c.a); }
+  /// Global shader values: every shader sees them as uniforms of these names. Setting
+  /// a name already set costs no allocation (the sky sets its values every frame).
+  void set_global_float(std::string_view name, float value) { set_global(name, value); }
+  void set_global_vector(std::string_view name, Vec4 value) { set_global(name, value); }
+  void set_global_color(std::string_view name, Color c) { set_global(name, Vec4(c.r, c.g, c.b, c.a)); }
   /// The value set by that name; 0 when none was.
-  float global_float(const std::string& name) const;
-  Vec4 global_vector(const std::string& name) const;
-  const std::map<std::string, ShaderValue>& globals() const { return globals_; }
+  float global_float(std::string_view name) const;
+  Vec4 global_vector(std::string_view name) const;
+  const std::map<std::string, ShaderValue, std::less<>>& globals() const { return globals_; }
 
   const std::vector<QualityLevel>& quality_levels() const { return quality_levels_; }
   int quality_level() const { return quality_; }
@@ -199,8 +201,8 @@ class Renderer : public System {
   /// The sun: the first live directional light (one casting shadows if any does).
   Light* sun() const;
 
-  /// Live cameras in drawing order.
-  std::vector<Camera*> cameras_in_order() const;
+  /// Live cameras in drawing order (a list the renderer keeps: good until the next call).
+  const std::vector<Camera*>& cameras_in_order() const;
   CameraView view_of(Camera& camera) const;
   /// Whether `camera` can see `surface` this frame: its bounds inside the camera's
   /// view and draw distance, a one-sided flat surface turned towards it, and (when
@@ -215,7 +217,9 @@ class Renderer : public System {
  private:
   std::unique_ptr<RenderBackend> backend_;
   RenderSettings settings_;
-  std::map<std::string, ShaderValue> globals_;
+  void set_global(std::string_view name, ShaderValue value);
+
+  std::map<std::string, ShaderValue, std::less<>> globals_;
   std::vector<QualityLevel> quality_levels_ = default_quality_levels();
   int quality_ = 2;
   Vec2 screen_size_{1280, 720};
@@ -228,6 +232,7 @@ class Renderer : public System {
   int frames_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<Camera*> frame_cameras_;  // this frame's, in depth order; kept for its room
+  mutable std::vector<Camera*> ordered_cameras_;  // cameras_in_order's, kept for its room
   std::vector<Light*> lights_;
   std::vector<MeshRenderer*> renderers_;
   std::vector<ParticleEmitter*> emitters_;

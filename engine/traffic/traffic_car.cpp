@@ -74,7 +74,8 @@ void TrafficCar::move(float acceleration, float foot_brake, float hand_brake, fl
     }
   }
 
-  std::vector<Wheel*> driven;
+  std::vector<Wheel*>& driven = driven_;
+  driven.clear();
   auto collect = [&driven](const std::vector<Ref<Wheel>>& wheels) {
     for (auto& w : wheels)
       if (w) driven.push_back(w.get());

@@ -85,6 +85,7 @@ class TrafficCar : public Component {
   float steer_degrees_ = 0;
   bool reversing_ = false;
   RigidBody* body_ = nullptr;
+  std::vector<Wheel*> driven_;  // move's list of this step's driven wheels, kept for its room
 };
 
 }  // namespace motor

@@ -7,16 +7,30 @@ namespace busao {
 
 void SemAnuncioEmMovimento::each_frame() {
   motor::SceneObject* bus = world().find_with_tag(tagDoOnibus);
-  const double dt = world().time().frame_time;
+  const motor::Time& time = world().time();
   if (!bus) {
     seen_ = false;
     hold(false);
     return;
   }
   const motor::Vec3 p = bus->node().position();
-  if (seen_ && dt > 0) hold(glm::length(p - last_position_) / dt > velocidadeMaxima);
-  last_position_ = p;
-  seen_ = true;
+  if (!seen_) {
+    last_position_ = p;
+    moved_at_ = time.game_time;
+    seen_ = true;
+    return;
+  }
+  // The bus moves in physics steps, and a frame may come with none: its speed is the
+  // way it went since it last moved, and standing still counts as stopped only once
+  // a whole step's time has gone by without a move.
+  const double since = time.game_time - moved_at_;
+  if (p != last_position_) {
+    if (since > 0) hold(glm::length(p - last_position_) / since > velocidadeMaxima);
+    last_position_ = p;
+    moved_at_ = time.game_time;
+  } else if (since > time.fixed_step + motor::kTimeSlack) {
+    hold(false);
+  }
 }
 
 void SemAnuncioEmMovimento::on_disabled() {

@@ -33,6 +33,7 @@ class SemAnuncioEmMovimento : public motor::Component {
   bool holding_ = false;
   bool seen_ = false;
   motor::Vec3 last_position_{0, 0, 0};
+  double moved_at_ = 0;  // game time at which last_position_ was taken
 };
 
 }  // namespace busao

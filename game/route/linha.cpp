@@ -50,10 +50,11 @@ double Linha::horario(int i) const {
 
 double Linha::relogio_da_linha() const { return (terminada_ ? fim_ : world().time().game_time) - partida_; }
 
-std::string Linha::nome_da_parada(int i) const {
+const std::string& Linha::nome_da_parada(int i) const {
+  static const std::string sem_nome = "?";
   if (i >= 0 && i < static_cast<int>(nomes.size())) return nomes[static_cast<std::size_t>(i)];
   const motor::SceneObject* o = i >= 0 && i < quantas() ? paradas[static_cast<std::size_t>(i)].get() : nullptr;
-  return o ? o->name() : "?";
+  return o ? o->name() : sem_nome;
 }
 
 motor::Label* Linha::rotulo(const char* nome) const {
@@ -250,12 +251,14 @@ void Linha::anotar(const std::string& o_que, int centavos) {
 
 void Linha::mostrar() {
   if (terminada_ || proxima_ >= quantas()) return;
-  std::string texto = "Próxima parada: " + nome_da_parada(proxima_);
+  std::string& texto = texto_da_parada_;
+  texto.assign("Próxima parada: ").append(nome_da_parada(proxima_));
   if (onibus_ && paradas[static_cast<std::size_t>(proxima_)]) texto += " - " + distancia(distancia_ate(proxima_));
   escrever("ProximaParada", texto);
   const double falta = horario(proxima_) - relogio_da_linha();
-  escrever("Horario", "Previsto " + relogio(horario(proxima_)) + " · " +
-                          (falta >= 0 ? "faltam " + relogio(falta) : "atrasado " + relogio(-falta)));
+  texto_do_horario_.assign("Previsto ").append(relogio(horario(proxima_))).append(" · ");
+  texto_do_horario_.append(falta >= 0 ? "faltam " : "atrasado ").append(relogio(falta >= 0 ? falta : -falta));
+  escrever("Horario", texto_do_horario_);
 }
 
 void Linha::terminar() {

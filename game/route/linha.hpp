@@ -112,7 +112,7 @@ class Linha : public motor::Component {
   motor::Label* rotulo(const char* nome) const;
   void escrever(const char* nome, const std::string& texto) const;
   void colorir(const char* nome, int centavos) const;
-  std::string nome_da_parada(int i) const;
+  const std::string& nome_da_parada(int i) const;
   int quantas() const { return static_cast<int>(paradas.size()); }
 
   Placar placar_;
@@ -132,6 +132,9 @@ class Linha : public motor::Component {
   bool porta_multada_ = false;  // this opening of a door while moving is already counted
   int a_bordo_ = 0;
   bool terminada_ = false;
+  // mostrar's two texts, put together here every frame: kept for their room.
+  std::string texto_da_parada_;
+  std::string texto_do_horario_;
 };
 
 }  // namespace busao

@@ -17,13 +17,14 @@ class AR : public AuxiliarySwitch {
   MOTOR_RUN_TIME_STATE(AR, LigDeslLuzesalta)
 
  protected:
-  std::vector<lamps::Follower> further_objects() override { return {{&Luzalta, &LigDeslLuzesalta}}; }
-  std::vector<lamps::KeyToggle> keys() override {
-    return {{motor::Key::Alpha4, &LigDeslLuzesalta}, {motor::Key::Alpha5, &LigDeslLuzes}};
-  }
+  std::span<const lamps::Follower> further_objects() const override { return further_; }
+  std::span<const lamps::KeyToggle> keys() const override { return keys_; }
 
  private:
   bool LigDeslLuzesalta = false;
+  const std::array<lamps::Follower, 1> further_{{{&Luzalta, &LigDeslLuzesalta}}};
+  const std::array<lamps::KeyToggle, 2> keys_{{{motor::Key::Alpha4, &LigDeslLuzesalta},
+                                               {motor::Key::Alpha5, &LigDeslLuzes}}};
 };
 
 }  // namespace busao

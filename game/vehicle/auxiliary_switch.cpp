@@ -8,9 +8,8 @@ void AuxiliarySwitch::before_first_frame() {
 }
 
 void AuxiliarySwitch::each_frame() {
-  std::vector<lamps::Follower> followers{{&LuzesNormais, &LigDeslLuzes}};
-  for (const lamps::Follower& f : further_objects()) followers.push_back(f);
-  if (!lamps::follow_flags(followers, EstaNoCarro) || android) return;
+  if (!lamps::follow_flags({{&LuzesNormais, &LigDeslLuzes}}, EstaNoCarro)) return;
+  if (!lamps::follow_flags(further_objects(), EstaNoCarro) || android) return;
   SistLuzes();
 }
 

@@ -9,7 +9,8 @@
 // as it is switched), each further object follows its flag; then, in keyboard play, the
 // keys toggle their flags in the order the class lists them. A flag switched by a key
 // or a button shows at the next frame.
-#include <vector>
+#include <array>
+#include <span>
 
 #include <boost/describe.hpp>
 
@@ -50,10 +51,13 @@ class AuxiliarySwitch : public motor::Component {
   MOTOR_RUN_TIME_STATE(AuxiliarySwitch, LigDeslLuzes, LuzReLigada, LigDeslar, LigDeslluz)
 
  protected:
+  // Both lists are read every frame: a subclass keeps them in members of its own (a
+  // component never moves, so pointers into it stay good), and reading them costs no
+  // allocation.
   /// The objects after `LuzesNormais`, each with its flag, in the order they follow.
-  virtual std::vector<lamps::Follower> further_objects() { return {}; }
+  virtual std::span<const lamps::Follower> further_objects() const { return {}; }
   /// The keys of keyboard play and the flags they toggle, in reading order.
-  virtual std::vector<lamps::KeyToggle> keys() = 0;
+  virtual std::span<const lamps::KeyToggle> keys() const = 0;
 
  private:
   /// Reads the keys.

@@ -11,7 +11,10 @@ class LIGHTLUZALTA : public AuxiliarySwitch {
   BOOST_DESCRIBE_CLASS(LIGHTLUZALTA, (AuxiliarySwitch), (), (), ())
 
  protected:
-  std::vector<lamps::KeyToggle> keys() override { return {{motor::Key::K, &LigDeslLuzes}}; }
+  std::span<const lamps::KeyToggle> keys() const override { return keys_; }
+
+ private:
+  const std::array<lamps::KeyToggle, 1> keys_{{{motor::Key::K, &LigDeslLuzes}}};
 };
 
 }  // namespace busao

@@ -21,17 +21,16 @@ class radio : public AuxiliarySwitch {
   MOTOR_RUN_TIME_STATE(radio, LigDeslLuzesalta, LigDeslLuzescabine)
 
  protected:
-  std::vector<lamps::Follower> further_objects() override {
-    return {{&Luzalta, &LigDeslLuzesalta}, {&Luzcabine, &LigDeslLuzescabine}};
-  }
-  std::vector<lamps::KeyToggle> keys() override {
-    return {{motor::Key::Alpha1, &LigDeslLuzesalta}, {motor::Key::Alpha2, &LigDeslLuzescabine},
-            {motor::Key::Alpha4, &LigDeslLuzes}};
-  }
+  std::span<const lamps::Follower> further_objects() const override { return further_; }
+  std::span<const lamps::KeyToggle> keys() const override { return keys_; }
 
  private:
   bool LigDeslLuzesalta = false;
   bool LigDeslLuzescabine = false;
+  const std::array<lamps::Follower, 2> further_{{{&Luzalta, &LigDeslLuzesalta}, {&Luzcabine, &LigDeslLuzescabine}}};
+  const std::array<lamps::KeyToggle, 3> keys_{{{motor::Key::Alpha1, &LigDeslLuzesalta},
+                                               {motor::Key::Alpha2, &LigDeslLuzescabine},
+                                               {motor::Key::Alpha4, &LigDeslLuzes}}};
 };
 
 }  // namespace busao

@@ -128,11 +128,11 @@ bool Recuperacao::ground_below(float distance, motor::LineHit* hit) const {
 
 float Recuperacao::ride_height() const {
   // The bus's origin stands this high over the ground on its wheels at rest length.
-  std::vector<motor::Wheel*> wheels;
-  object().collect_components_in_children(wheels);
+  rodas_.clear();
+  object().collect_components_in_children(rodas_);
   float lowest = 0;
   bool any = false;
-  for (const motor::Wheel* w : wheels) {
+  for (const motor::Wheel* w : rodas_) {
     const motor::Vec3 mount = node().inverse_transform_point(w->node().transform_point(w->center));
     const float bottom = mount.y - w->suspension_rest_length - w->radius;
     lowest = any ? std::min(lowest, bottom) : bottom;

@@ -78,6 +78,8 @@ class Recuperacao : public motor::Component {
   motor::Vec3 ultimaPosicaoSegura{0, 0, 0};
   motor::Vec3 ultimaDirecaoSegura{0, 0, 1};
   int reposicoes = 0;
+  /// ride_height's list of the wheels, kept for its room (it is asked every frame).
+  mutable std::vector<motor::Wheel*> rodas_;
 
  public:
   BOOST_DESCRIBE_CLASS(Recuperacao, (), (Reposicionar, tempoVirado, inclinacaoMaxima, distanciaChao, tempoSemChao,

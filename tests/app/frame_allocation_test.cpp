@@ -113,13 +113,12 @@ TEST(FrameAllocation, WalkingFiguresOfTheRealTemplateAllocateNothing) {
   engine.world.clear();
 }
 
-// The whole game's frame on the test track and on map 0 with the bus driving. Not yet
-// free of allocations: the trigger bookkeeping of the physics step, the lamp switches'
-// lists of the vehicles, the wheel lists and the sky's shader values still allocate each
-// frame. Run with --gtest_also_run_disabled_tests (and BUSAO_ALLOC_TRACE=1) to see them.
+// The whole game's frame on the test track and on map 0 with the bus driving: the
+// vehicle's lamp switches and wheels, the physics step and its trigger volumes, the
+// traffic, the sky's shader values, the line's panel texts and the ad gate all run in it.
 class FrameAllocation : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(FrameAllocation, DISABLED_ADrivingFrameAllocatesNothingAfterWarmUp) {
+TEST_P(FrameAllocation, ADrivingFrameAllocatesNothingAfterWarmUp) {
   tracing = std::getenv("BUSAO_ALLOC_TRACE") != nullptr;
   Engine engine(BUSAO_SOURCE_ASSETS);
   engine.world.log().set_quiet(true);

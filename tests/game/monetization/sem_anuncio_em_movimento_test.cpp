@@ -50,5 +50,30 @@ TEST_F(NoAdsWhileMoving, CreepingBelowTheLimitDoesNotHoldAndTheHoldEndsWithTheCo
   EXPECT_FALSE(ads().full_screen_ads_held()) << "a removed rule holds nothing";
 }
 
+// A bus driven by its physics moves only in physics steps, and at 60 frames a second
+// one frame in six has none: the hold must last through those frames, and still end
+// soon after the bus stops.
+struct StepMover : motor::Component {
+  static constexpr motor::PhaseSet kPhases = motor::kEachPhysicsStep;
+  float metres_per_step = 0.2f;  // 10 m/s at 0.02 s a step
+  void each_physics_step() { node().set_position(node().position() + motor::Vec3(0, 0, metres_per_step)); }
+};
+
+TEST_F(NoAdsWhileMoving, TheHoldLastsThroughFramesWithoutAPhysicsStep) {
+  motor::SceneObject& bus = *object("Onibus");
+  StepMover& mover = bus.add_component<StepMover>();
+  constexpr double k60Fps = 1.0 / 60;
+  for (int i = 0; i < 10; ++i) engine.world.run_frame(k60Fps);
+  int released = 0;
+  for (int i = 0; i < 120; ++i) {
+    engine.world.run_frame(k60Fps);
+    if (!ads().full_screen_ads_held()) ++released;
+  }
+  EXPECT_EQ(released, 0) << "frames of 120 in which a moving bus let go of the hold";
+  mover.metres_per_step = 0;
+  for (int i = 0; i < 4; ++i) engine.world.run_frame(k60Fps);
+  EXPECT_FALSE(ads().full_screen_ads_held()) << "a bus standing for a few frames holds nothing";
+}
+
 }  // namespace
 }  // namespace busao::testing
