@@ -9,7 +9,7 @@ namespace motor {
 namespace {
 /// How many entries ahead a phase walk asks for memory: enough to cover a miss to main
 /// memory with short components, few enough that the lines are still there.
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 16;
 }  // namespace
 
 World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) {}

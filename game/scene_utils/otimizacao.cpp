@@ -13,7 +13,7 @@ void Otimizacao::each_frame() {
   if (!JOGADOR) return;
   // A long list is bound by fetching each object, not by the distance: ask for the
   // object a few places ahead while this one is handled.
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 32;
   const std::size_t n = _OBJETOS.size();
   for (std::size_t i = 0; i < n; ++i) {
     // Switching this component's own object off ends the walk: the rest wait for it.

@@ -38,7 +38,7 @@ void FloatingOrigin::shift(motor::Vec3 offset) {
   // Roots only: children move with them. Switched-off roots move too: scenery that
   // distance culling has put away must come back where it belongs.
   // A shift is bound by fetching each object: ask for one a few places ahead.
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 32;
   const auto objects = world().object_list();
   for (std::size_t i = 0; i < objects.size(); ++i) {
     if (i + kAhead < objects.size()) motor::prefetch(objects[i + kAhead].get());
