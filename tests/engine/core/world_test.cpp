@@ -284,7 +284,7 @@ TEST_F(WorldTest, KeptWorldPosesFollowEveryMoveAbove) {
       {"leaf re-parented to the root, keeping its pose", [&] { leaf.set_parent(&root, true); }, {2, 0, 0}},
       {"root moved again", [&] { root.node().set_local_position({0, 0, 0}); }, {-8, 0, 0}},
       {"root walked in world axes", [&] { root.node().translate({3, 0, 0}, nullptr); }, {-5, 0, 0}},
-      {"mid walked in the root's axes", [&] { mid.node().translate({1, 0, 0}, &root.node()); }, {-5, 0, -1}},
+      {"leaf walked in the root's axes", [&] { leaf.node().translate({1, 0, 0}, &root.node()); }, {-5, 0, -1}},
   };
   for (const Move& m : moves) {
     m.move();
