@@ -67,6 +67,9 @@ if [ $peer_ok = 1 ]; then
   (cd "$peer_dir" && python3 make_big_tscn.py 50000) || { echo "peer_compare: the peer's scene generator failed" >&2; peer_ok=0; }
 fi
 
+# The machine is shared: say how loaded it was, since both sides slow down with it.
+load_now() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null; }
+echo "load average at start: $(load_now) ($(nproc) processors)"
 printf '%-32s %14s %14s %9s\n' "workload" "ours" "peer" "peer/ours"
 status=0
 for w in "${workloads[@]}"; do
@@ -100,6 +103,7 @@ for w in "${workloads[@]}"; do
     printf '%-32s %14s %14s %8.1fx\n' "$name" "$o $unit" "$p $unit" "$(awk -v a="$p" -v b="$o" 'BEGIN { print a / b }')"
   fi
 done
+echo "load average at end: $(load_now)"
 if [ $peer_ok = 0 ]; then
   echo "peer_compare: no ratios: $peer_why" >&2
   [ $status = 0 ] && status=3

@@ -24,8 +24,6 @@ std::string demangle(const char* mangled) {
 
 Component::~Component() { lifetime_.end(); }
 
-Node& Component::node() const { return object_->node(); }
-
 World& Component::world() const { return object_->world(); }
 
 void Component::set_enabled(bool enabled) {

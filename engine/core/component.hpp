@@ -30,7 +30,7 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   SceneObject& object() const { return *object_; }
-  Node& node() const;
+  inline Node& node() const;    // defined in scene_object.hpp
   World& world() const;
   const ComponentType& type() const { return *type_; }
   const Lifetime& lifetime() const { return lifetime_; }
@@ -51,17 +51,19 @@ class Component {
   friend class World;
   friend class SceneObject;
   friend class RoutineScheduler;
-  SceneObject* object_ = nullptr;
-  const ComponentType* type_ = nullptr;
+  // Bookkeeping first; what a component's frame reads of its base (its object) comes
+  // last, so that it shares a cache line with the first fields of the derived class.
   Lifetime lifetime_;
+  // Slot of this component in each of the world's phase lists, or -1.
+  std::array<std::int32_t, kListedPhaseCount> slots_{-1, -1, -1, -1};
+  int routine_count_ = 0;
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  int routine_count_ = 0;
-  // Slot of this component in each of the world's phase lists, or -1.
-  std::array<std::int32_t, kListedPhaseCount> slots_{-1, -1, -1, -1};
+  const ComponentType* type_ = nullptr;
+  SceneObject* object_ = nullptr;
 };
 
 }  // namespace motor

@@ -44,9 +44,9 @@ Pools& pools() {
 
 void* pool_allocate(std::size_t size) {
 #if defined(MOTOR_POOL_OFF)
-  return ::operator new(size);
+  return ::operator new(size, std::align_val_t{kPoolLine});
 #else
-  if (size == 0 || size > kLargestBlock) return ::operator new(size);
+  if (size == 0 || size > kLargestBlock) return ::operator new(size, std::align_val_t{kPoolLine});
   SizeClass& c = pools().classes[(size - 1) / kGrain];
   if (c.free) {
     FreeBlock* b = c.free;
@@ -55,7 +55,8 @@ void* pool_allocate(std::size_t size) {
   }
   const std::size_t block = ((size - 1) / kGrain + 1) * kGrain;
   if (c.cursor + block > c.end || !c.cursor) {
-    auto* chunk = static_cast<std::byte*>(::operator new(kChunkBytes, std::align_val_t{kGrain}));
+    // Chunks start on a line, so blocks whose size is a multiple of it do too.
+    auto* chunk = static_cast<std::byte*>(::operator new(kChunkBytes, std::align_val_t{kPoolLine}));
     c.cursor = chunk;
     c.end = chunk + kChunkBytes;
   }
@@ -68,10 +69,10 @@ void* pool_allocate(std::size_t size) {
 void pool_free(void* p, std::size_t size) noexcept {
   if (!p) return;
 #if defined(MOTOR_POOL_OFF)
-  ::operator delete(p);
+  ::operator delete(p, std::align_val_t{kPoolLine});
 #else
   if (size == 0 || size > kLargestBlock) {
-    ::operator delete(p);
+    ::operator delete(p, std::align_val_t{kPoolLine});
     return;
   }
   SizeClass& c = pools().classes[(size - 1) / kGrain];

@@ -11,6 +11,15 @@
 
 namespace motor {
 
+/// Every block of a size that is a multiple of this starts on a boundary of it (the
+/// cache line), so that a class aligned to it can be made in the pool.
+inline constexpr std::size_t kPoolLine = 64;
+
+/// Asks for the memory at `address` to be brought near the processor; a hint that never
+/// faults, so it may name memory that is no longer in use. A walk over many objects
+/// asks a few places ahead.
+inline void prefetch(const void* address) { __builtin_prefetch(address); }
+
 void* pool_allocate(std::size_t size);
 void pool_free(void* block, std::size_t size) noexcept;
 

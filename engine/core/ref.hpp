@@ -3,18 +3,47 @@
 //
 // An object removed at the end of a frame leaves every Ref to it empty, so a
 // component that kept a reference reads "nothing" instead of freed memory.
-#include <memory>
+//
+// Each live object and component holds a slot in one table of generation numbers;
+// ending its lifetime bumps the slot's number, so a Ref that remembered the old number
+// reads empty. A Ref is a pointer and two numbers, and checking it reads four bytes of
+// a table that objects made one after another fill side by side: a frame that walks a
+// list of references (distance culling of scenery) reads memory in order instead of
+// one counter block per object spread over the heap. Like the rest of the engine's
+// frame this runs on one thread.
+#include <cstdint>
+#include <type_traits>
 
 namespace motor {
+
+namespace detail {
+/// The generation of each slot; grows, never shrinks, never freed.
+extern std::uint32_t* life_generations;
+std::uint32_t life_open();
+void life_close(std::uint32_t slot);
+}  // namespace detail
 
 /// Held by every scene object and component; ended when it is destroyed.
 class Lifetime {
  public:
-  std::weak_ptr<const char> watch() const { return token_; }
-  void end() { token_.reset(); }
+  Lifetime() : slot_(detail::life_open()) {}
+  ~Lifetime() { end(); }
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+
+  /// Empties every Ref to the holder; later calls do nothing.
+  void end() {
+    if (!open_) return;
+    open_ = false;
+    detail::life_close(slot_);
+  }
+  bool open() const { return open_; }
+  std::uint32_t slot() const { return slot_; }
+  std::uint32_t generation() const { return detail::life_generations[slot_]; }
 
  private:
-  std::shared_ptr<const char> token_ = std::make_shared<const char>('\0');
+  std::uint32_t slot_;
+  bool open_ = true;
 };
 
 template <class T>
@@ -22,24 +51,31 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : target_(target) {
-    if (target) life_ = target->lifetime().watch();
+  Ref(T* target) {
+    if (target && target->lifetime().open()) {
+      target_ = target;
+      slot_ = target->lifetime().slot();
+      generation_ = target->lifetime().generation();
+    }
   }
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
   /// The target, or null once it is destroyed or when nothing was set.
-  T* get() const { return life_.expired() ? nullptr : target_; }
+  T* get() const { return target_ && detail::life_generations[slot_] == generation_ ? target_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
+  /// The address last set, alive or not: only for asking memory ahead (prefetch).
+  const T* address() const { return target_; }
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
  private:
   T* target_ = nullptr;
-  std::weak_ptr<const char> life_;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 }  // namespace motor

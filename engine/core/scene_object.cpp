@@ -11,10 +11,7 @@ Node* Node::parent() const {
   return p ? &p->node() : nullptr;
 }
 
-Vec3 Node::position() const {
-  const Node* p = parent();
-  return p ? Vec3(p->world_matrix() * Vec4(position_, 1.0f)) : position_;
-}
+Vec3 Node::child_position() const { return Vec3(parent()->world_matrix() * Vec4(position_, 1.0f)); }
 
 Quat Node::rotation() const {
   const Node* p = parent();
@@ -39,8 +36,7 @@ const Mat4& Node::world_matrix() const {
   return world_;
 }
 
-void Node::moved() {
-  if (world_stale_) return;
+void Node::mark_stale() {
   world_stale_ = true;
   for (SceneObject* child : owner_.children()) child->node().moved();
 }
@@ -75,10 +71,7 @@ void Node::set_rotation(Quat world_rotation) {
   moved();
 }
 
-void Node::translate(Vec3 delta, const Node* axes) {
-  const Vec3 world_delta = axes ? axes->rotation() * delta : delta;
-  set_position(position() + world_delta);
-}
+void Node::translate_child(Vec3 world_delta) { set_position(position() + world_delta); }
 
 SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
@@ -139,8 +132,7 @@ void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   if (in_world_) update_hierarchy_state();
 }
 
-void SceneObject::set_active(bool active) {
-  if (active_self_ == active) return;
+void SceneObject::switch_active(bool active) {
   active_self_ = active;
   if (in_world_) {
     for (auto* o : world_.observers_) o->active_changed(*this, active);

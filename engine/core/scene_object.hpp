@@ -47,7 +47,7 @@ class Node {
     moved();
   }
 
-  Vec3 position() const;
+  inline Vec3 position() const;
   Quat rotation() const;
   Vec3 euler() const { return to_euler(rotation()); }
   /// Product of the scales up the hierarchy (no shear).
@@ -69,7 +69,7 @@ class Node {
 
   /// Moves by `delta` given in the axes of `axes`: turned by its world rotation, not
   /// scaled. With no node, `delta` is in world axes.
-  void translate(Vec3 delta, const Node* axes);
+  inline void translate(Vec3 delta, const Node* axes);
   /// Turns about this node's own axes by Euler degrees.
   void rotate_local(Vec3 degrees) { set_local_rotation(rotation_ * from_euler(degrees)); }
   /// Turns about the world's axes by Euler degrees.
@@ -84,26 +84,37 @@ class Node {
   /// parent's kept too, so a stale node has only stale nodes below it.
   const Mat4& world_matrix() const;
   /// Marks this node's world pose, and those below it, stale.
-  void moved();
+  void moved() {
+    if (!world_stale_) mark_stale();
+  }
+  void mark_stale();
+  Vec3 child_position() const;
+  void translate_child(Vec3 world_delta);
 
+  // The owner, position, rotation and the flags come first: with the head of
+  // SceneObject they fill the object's first cache line, which is all that moving a
+  // root object, or reading its position, touches.
   SceneObject& owner_;
   Vec3 position_{0, 0, 0};
   Quat rotation_{1, 0, 0, 0};
-  Vec3 scale_{1, 1, 1};
   mutable bool world_stale_ = true;
   mutable bool inverse_stale_ = true;
+  Vec3 scale_{1, 1, 1};
   mutable Quat world_rotation_{1, 0, 0, 0};
   mutable Mat4 world_{1.0f};
   mutable Mat4 world_inverse_{1.0f};  // last: asked for least
 };
 
 /// An object of the loaded scenes. Owned by its World; components are owned by it.
-class SceneObject {
+/// Starts on a cache line of its own (see the order of the members).
+class alignas(kPoolLine) SceneObject {
  public:
   SceneObject(World& world, std::string name);
   ~SceneObject();
   static void* operator new(std::size_t size) { return pool_allocate(size); }
+  static void* operator new(std::size_t size, std::align_val_t) { return pool_allocate(size); }
   static void operator delete(void* block, std::size_t size) noexcept { pool_free(block, size); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept { pool_free(block, size); }
   SceneObject(const SceneObject&) = delete;
   SceneObject& operator=(const SceneObject&) = delete;
 
@@ -124,7 +135,9 @@ class SceneObject {
   /// True when it and every ancestor are switched on.
   bool active_in_hierarchy() const { return active_in_hierarchy_; }
   /// Switches the object on or off; cascades to descendants (see phases.hpp).
-  void set_active(bool active);
+  void set_active(bool active) {
+    if (active_self_ != active) switch_active(active);
+  }
 
   Node& node() { return node_; }
   const Node& node() const { return node_; }
@@ -200,11 +213,14 @@ class SceneObject {
 
  private:
   friend class World;
+  void switch_active(bool active);
   void set_active_in_hierarchy(bool value);
   void update_hierarchy_state();
 
-  // What a frame reads (the world, the hierarchy, the node) comes first, so that it
-  // shares the first cache lines of the object; names and bookkeeping come after.
+  // What a frame reads comes first: the world, the parent, the flags and the head of
+  // the node (its position and rotation) share the object's first cache line, so that
+  // a walk over many objects (culling, an origin shift, walking figures) reads one line
+  // of each. Children, components, names and bookkeeping come after.
   World& world_;
   SceneObject* parent_ = nullptr;
   bool active_self_ = true;
@@ -212,14 +228,29 @@ class SceneObject {
   bool in_world_ = false;
   bool removal_pending_ = false;
   int layer_ = 0;
+  Node node_{*this};
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  Node node_{*this};
   int scene_handle_ = 0;
   std::uint64_t order_ = 0;  // creation order, for stable lookups
   Lifetime lifetime_;
   std::string name_;
   std::string tag_ = "Untagged";
 };
+
+inline Node& Component::node() const { return object_->node(); }
+
+// The root case inline: most objects that a frame moves or reads in bulk are roots.
+inline Vec3 Node::position() const { return owner_.parent() ? child_position() : position_; }
+
+inline void Node::translate(Vec3 delta, const Node* axes) {
+  const Vec3 world_delta = axes ? axes->rotation() * delta : delta;
+  if (owner_.parent()) {
+    translate_child(world_delta);
+    return;
+  }
+  position_ += world_delta;
+  moved();
+}
 
 }  // namespace motor

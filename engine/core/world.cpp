@@ -6,6 +6,12 @@
 
 namespace motor {
 
+namespace {
+/// How many entries ahead a phase walk asks for memory: enough to cover a miss to main
+/// memory with short components, few enough that the lines are still there.
+constexpr std::size_t kPrefetchAhead = 16;
+}  // namespace
+
 World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) {}
 
 World::~World() { clear(); }
@@ -87,7 +93,7 @@ void World::make_live(Component& c) {
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (!c.type_->listed[p]) continue;
     c.slots_[p] = static_cast<std::int32_t>(phase_lists_[p].size());
-    phase_lists_[p].push_back(&c);
+    phase_lists_[p].push_back({&c, c.started_ ? c.type_->listed[p] : nullptr, c.object_});
   }
   if (!c.started_ && !c.start_queued_) {
     c.start_queued_ = true;
@@ -101,7 +107,7 @@ void World::make_unlive(Component& c) {
   component_changed(c);
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     if (c.slots_[p] < 0) continue;
-    phase_lists_[p][static_cast<std::size_t>(c.slots_[p])] = nullptr;
+    phase_lists_[p][static_cast<std::size_t>(c.slots_[p])] = {};
     c.slots_[p] = -1;
     phase_lists_dirty_ = true;
   }
@@ -267,8 +273,8 @@ void World::compact_phase_lists() {
   if (!phase_lists_dirty_) return;
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     auto& list = phase_lists_[p];
-    std::erase(list, nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->slots_[p] = static_cast<std::int32_t>(i);
+    std::erase_if(list, [](const PhaseEntry& e) { return e.component == nullptr; });
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].component->slots_[p] = static_cast<std::int32_t>(i);
   }
   phase_lists_dirty_ = false;
 }
@@ -279,8 +285,21 @@ void World::dispatch(Phase phase) {
   // Components that become live during the walk sit past `n` and wait a frame.
   const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c && c->started_) c->type_->listed[p](*c);
+    // A long list of small components is bound by fetching each one's memory, not by
+    // the work: ask for the memory of a component a few places ahead (the end of its
+    // base, where its own fields begin, and its object's first line) so that it has
+    // arrived when its turn comes. The list is read by index: a call may grow it.
+    if (i + kPrefetchAhead < n) {
+      const PhaseEntry& ahead = list[i + kPrefetchAhead];
+      if (ahead.component) {
+        const char* tail = reinterpret_cast<const char*>(&ahead.component->object_);
+        prefetch(tail);
+        prefetch(tail + kPoolLine);
+        prefetch(ahead.object);
+      }
+    }
+    const PhaseEntry e = list[i];
+    if (e.call) e.call(*e.component);
   }
 }
 
@@ -313,6 +332,8 @@ void World::run_before_first_frame() {
     c->start_queued_ = false;
     if (!c->live_ || c->started_) continue;  // made live again later re-queues it
     c->started_ = true;
+    for (std::size_t p = 0; p < kListedPhaseCount; ++p)
+      if (c->slots_[p] >= 0) phase_lists_[p][static_cast<std::size_t>(c->slots_[p])].call = c->type_->listed[p];
     if (c->type_->before_first_frame) c->type_->before_first_frame(*c);
   }
   start_queue_.erase(start_queue_.begin(), start_queue_.begin() + static_cast<std::ptrdiff_t>(n));

@@ -118,19 +118,13 @@ class World {
   /// change: copy it before calling code that may create, switch or remove things.
   template <class T>
   std::span<T* const> active_components() const {
-    auto& slot = queries_[typeid(T)];
-    if (!slot) slot = std::make_unique<Query<T>>();
-    auto& q = static_cast<Query<T>&>(*slot);
-    if (q.stale || q.version != membership_version_) {
-      q.list.clear();
-      for (auto& o : objects_)
-        if (o->active_in_hierarchy())
-          for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) q.list.push_back(t);
-      q.version = membership_version_;
-      q.stale = false;
-    }
-    return q.list;
+    return kept_components<T>(queries_, false);
+  }
+  /// The same for find_components<T>(true): every T of the loaded scenes, on switched-off
+  /// objects too, kept until a T is added or an object with one is created or destroyed.
+  template <class T>
+  std::span<T* const> all_components() const {
+    return kept_components<T>(all_queries_, true);
   }
   template <class T>
   std::vector<T*> find_components(bool include_inactive = false) const {
@@ -192,6 +186,8 @@ class World {
   void component_changed(const Component& c) {
     for (auto& [type, q] : queries_)
       if (!q->stale && q->accepts(c)) q->stale = true;
+    for (auto& [type, q] : all_queries_)
+      if (!q->stale && q->accepts(c)) q->stale = true;
   }
   void components_changed(const SceneObject& o) {
     for (auto& c : o.components()) component_changed(*c);
@@ -211,6 +207,11 @@ class World {
     bool stale = true;
     std::vector<std::pair<const ComponentType*, bool>> kinds;
   };
+  using Queries = std::unordered_map<std::type_index, std::unique_ptr<QueryBase>>;
+  template <class T>
+  struct Query;
+  template <class T>
+  std::span<T* const> kept_components(Queries& queries, bool include_inactive) const;
   template <class T>
   struct Query : QueryBase {
     bool holds(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
@@ -226,7 +227,17 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::uint64_t next_order_ = 1;
-  std::array<std::vector<Component*>, kListedPhaseCount> phase_lists_;
+  /// One live component of a phase list with the function to call and its object. The
+  /// call stays empty until the component has had its first frame, so that walking a
+  /// list reads the list alone and touches a component only to run it; the object is
+  /// there so that the walk can ask for the memory of the components a few places
+  /// ahead (component and object both) while it runs the current one.
+  struct PhaseEntry {
+    Component* component = nullptr;
+    ComponentType::Call call = nullptr;
+    const SceneObject* object = nullptr;
+  };
+  std::array<std::vector<PhaseEntry>, kListedPhaseCount> phase_lists_;
   bool phase_lists_dirty_ = false;
   std::vector<Ref<Component>> start_queue_;
   struct DelayedRemoval {
@@ -248,7 +259,25 @@ class World {
   std::size_t hierarchy_depth_ = 0;
   std::uint64_t membership_version_ = 0;
   std::uint64_t removal_count_ = 0;
-  mutable std::unordered_map<std::type_index, std::unique_ptr<QueryBase>> queries_;
+  mutable Queries queries_;
+  mutable Queries all_queries_;
 };
+
+template <class T>
+std::span<T* const> World::kept_components(Queries& queries, bool include_inactive) const {
+  auto& slot = queries[typeid(T)];
+  if (!slot) slot = std::make_unique<Query<T>>();
+  auto& q = static_cast<Query<T>&>(*slot);
+  if (q.stale || q.version != membership_version_) {
+    q.list.clear();
+    for (auto& o : objects_)
+      if (include_inactive || o->active_in_hierarchy())
+        for (auto& c : o->components())
+          if (auto* t = dynamic_cast<T*>(c.get())) q.list.push_back(t);
+    q.version = membership_version_;
+    q.stale = false;
+  }
+  return q.list;
+}
 
 }  // namespace motor

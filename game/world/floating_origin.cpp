@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/pool.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -36,9 +37,15 @@ void FloatingOrigin::after_each_frame() {
 void FloatingOrigin::shift(motor::Vec3 offset) {
   // Roots only: children move with them. Switched-off roots move too: scenery that
   // distance culling has put away must come back where it belongs.
-  for (const auto& o : world().object_list())
-    if (!o->parent() && !o->removal_pending()) o->node().set_local_position(o->node().local_position() - offset);
-  for (motor::ParticleEmitter* e : world().find_components<motor::ParticleEmitter>(true))
+  // A shift is bound by fetching each object: ask for one a few places ahead.
+  constexpr std::size_t kAhead = 32;
+  const auto objects = world().object_list();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (i + kAhead < objects.size()) motor::prefetch(objects[i + kAhead].get());
+    motor::SceneObject& o = *objects[i];
+    if (!o.parent() && !o.removal_pending()) o.node().set_local_position(o.node().local_position() - offset);
+  }
+  for (motor::ParticleEmitter* e : world().all_components<motor::ParticleEmitter>())
     if (e->simulation_space == motor::SimulationSpace::World && e->max_particles >= 1) shift_particles(*e, offset);
   // The bodies, colliders and wheels follow their objects without a jolt.
   if (auto* physics = world().service<motor::PhysicsWorld>()) physics->shift_origin(offset);

@@ -162,6 +162,36 @@ TEST_F(WorldTest, RemovalWaitsForTheEndOfTheFrame) {
   EXPECT_EQ(journal().back(), "child:disabled");
 }
 
+// The memory and the bookkeeping of a destroyed object go to the next one made: a
+// reference to the old one must stay empty and must not find the newcomer.
+TEST_F(WorldTest, AReferenceToADestroyedObjectStaysEmptyWhenItsPlaceIsReused) {
+  std::vector<motor::Ref<SceneObject>> old_refs;
+  std::vector<motor::Ref<motor::Component>> old_component_refs;
+  for (int i = 0; i < 4; ++i) {
+    auto& o = world.create_object("old");
+    old_component_refs.emplace_back(&o.add_component<FrameCounter>());
+    old_refs.emplace_back(&o);
+    o.remove();
+  }
+  world.run_frame(0.02);
+  std::vector<motor::Ref<SceneObject>> new_refs;
+  for (int i = 0; i < 4; ++i) {
+    auto& o = world.create_object("new");
+    o.add_component<FrameCounter>();
+    new_refs.emplace_back(&o);
+  }
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(old_refs[i]) << i;
+    EXPECT_FALSE(old_component_refs[i]) << i;
+    ASSERT_TRUE(new_refs[i]) << i;
+    EXPECT_EQ(new_refs[i]->name(), "new");
+  }
+  new_refs[0]->remove();
+  world.run_frame(0.02);
+  EXPECT_FALSE(new_refs[0]);
+  EXPECT_TRUE(new_refs[1]) << "removing one leaves the references to the others alone";
+}
+
 TEST_F(WorldTest, RemoveAfterADelayOfGameTime) {
   auto& o = world.create_object("o");
   motor::Ref<SceneObject> ref(&o);
@@ -253,6 +283,8 @@ TEST_F(WorldTest, KeptWorldPosesFollowEveryMoveAbove) {
       {"mid turned in the world", [&] { mid.node().set_rotation(motor::Quat(1, 0, 0, 0)); }, {2, 0, 0}},
       {"leaf re-parented to the root, keeping its pose", [&] { leaf.set_parent(&root, true); }, {2, 0, 0}},
       {"root moved again", [&] { root.node().set_local_position({0, 0, 0}); }, {-8, 0, 0}},
+      {"root walked in world axes", [&] { root.node().translate({3, 0, 0}, nullptr); }, {-5, 0, 0}},
+      {"leaf walked in the root's axes", [&] { leaf.node().translate({1, 0, 0}, &root.node()); }, {-5, 0, -1}},
   };
   for (const Move& m : moves) {
     m.move();
@@ -280,6 +312,9 @@ TEST_F(WorldTest, KeptComponentListsMatchAFreshLookAfterEachChange) {
     const auto kept = world.active_components<FrameCounter>();
     const auto fresh = world.find_components<FrameCounter>();
     EXPECT_EQ(std::vector<FrameCounter*>(kept.begin(), kept.end()), fresh) << after;
+    const auto kept_all = world.all_components<FrameCounter>();
+    const auto fresh_all = world.find_components<FrameCounter>(true);
+    EXPECT_EQ(std::vector<FrameCounter*>(kept_all.begin(), kept_all.end()), fresh_all) << after << " (switched-off too)";
   };
   same("first ask");
   auto& cb = b.add_component<FrameCounter>();
