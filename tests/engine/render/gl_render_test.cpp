@@ -211,6 +211,41 @@ TEST_F(GlRender, ATextureATargetCameraDrewShowsOnAnotherSurface) {
   EXPECT_LT(c.r + c.b, 5);
 }
 
+TEST_F(GlRender, ACoverageTextureDrawsWhiteThroughItsAlphaAndDrawnPicturesComeBackFromTheDevice) {
+  camera();
+  auto coverage = Texture::create(8, 8, PixelFormat::R8);
+  coverage->fill({0, 0, 0, 128 / 255.0f});
+  coverage->free_after_upload = true;
+  MeshRenderer& glass = box({0, 0, 2}, {1, 0, 0, 1});
+  glass.material().main_texture = coverage;
+  glass.material().transparent = true;
+  auto picture = Texture::create(3, 2);  // rows of an odd width: no padding on the way
+  picture->fill({0, 1, 0, 1});
+  picture->set_pixel(2, 1, {1, 0, 1, 1});
+  picture->free_after_upload = true;
+  MeshRenderer& side = box({-3, 0, 4}, {1, 1, 1, 1});
+  side.material().main_texture = picture;
+
+  const Rgba c = at(frame(), kW / 2, kH / 2);
+  // Red at half cover over the dark blue background.
+  EXPECT_NEAR(c.r, 128, 6);
+  EXPECT_LT(c.g, 4);
+  EXPECT_NEAR(c.b, 64, 6);
+  // Both were drawn: their CPU pixels are gone and come back from the device when looked at.
+  EXPECT_FALSE(coverage->has_cpu_pixels());
+  EXPECT_FALSE(picture->has_cpu_pixels());
+  EXPECT_NEAR(coverage->pixel(5, 5).a, 128 / 255.0f, 0.01f);
+  EXPECT_EQ(coverage->pixel(5, 5).r, 1.0f);
+  EXPECT_EQ(picture->pixel(0, 0), (Color{0, 1, 0, 1}));
+  EXPECT_EQ(picture->pixel(2, 1), (Color{1, 0, 1, 1}));
+  // A change after that reaches the device.
+  coverage->fill({0, 0, 0, 1});
+  coverage->apply();
+  const Rgba full = at(frame(), kW / 2, kH / 2);
+  EXPECT_GT(full.r, 250);
+  EXPECT_LT(full.b, 4);
+}
+
 TEST_F(GlRender, GlobalShaderValuesReachAShader) {
   busao::testing::TempAssets dir;
   std::ifstream vert(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders/standard.vert");
