@@ -365,12 +365,16 @@ void GlBackend::ensure_screen(Vec2 size, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen_color_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screen_depth_);
-  glGenFramebuffers(1, &resolve_fbo_);
-  glGenRenderbuffers(1, &resolve_color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  resolve_fbo_ = resolve_color_ = 0;
+  if (samples > 0) {
+    // Where a multisampled screen is resolved before it is read; a plain one is read as it is.
+    glGenFramebuffers(1, &resolve_fbo_);
+    glGenRenderbuffers(1, &resolve_color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  }
   screen_size_ = size;
   screen_samples_ = samples;
 }
@@ -656,13 +660,15 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
                               : target_h - static_cast<GLint>(view.viewport_px.y) - vh;
   if (vw <= 0 || vh <= 0) return;
   const bool opaque = cam.clear == CameraClear::Sky || cam.clear == CameraClear::Color;
-  if (to_texture || !opaque || (cam.resolution_scale >= 1 && cam.frame_interval <= 1)) {
+  // The quality level's scale on top of the camera's own (the cheapest level draws fewer pixels).
+  const float scale = cam.resolution_scale * renderer.quality().render_scale;
+  if (to_texture || !opaque || (scale >= 1 && cam.frame_interval <= 1)) {
     glBindFramebuffer(GL_FRAMEBUFFER, to_texture ? gpu_texture(*view.target, true).fbo : screen_fbo_);
     draw_view(renderer, view, vx, vy, vw, vh);
     return;
   }
-  const int w = std::max(1, static_cast<int>(std::lround(vw * std::clamp(cam.resolution_scale, 0.05f, 1.0f))));
-  const int h = std::max(1, static_cast<int>(std::lround(vh * std::clamp(cam.resolution_scale, 0.05f, 1.0f))));
+  const int w = std::max(1, static_cast<int>(std::lround(vw * std::clamp(scale, 0.05f, 1.0f))));
+  const int h = std::max(1, static_cast<int>(std::lround(vh * std::clamp(scale, 0.05f, 1.0f))));
   auto kept = std::static_pointer_cast<KeptPicture>(cam.device);
   if (!kept || !kept->alive || !*kept->alive || kept->width != w || kept->height != h) {
     kept = std::make_shared<KeptPicture>();
@@ -773,8 +779,13 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     if (first && first->transparent)
       transparent.emplace_back(distance, r);
     else
-      draw_renderer(*r, f);
+      // Nearest first, so the depth test spares the pixels they hide; the ground and
+      // other surfaces too big for a distance to mean much, which lie behind the rest, last.
+      opaque_.emplace_back(distance + (radius >= kAlwaysDrawnRadius ? 1e9f : 0.0f), r);
   }
+  std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [d, r] : opaque_) draw_renderer(*r, f);
+  opaque_.clear();
   if (cam.clear == CameraClear::Sky) {
     // After the solid surfaces, on the far plane: only the pixels they left open are
     // shaded (the depth test drops the rest), before anything see-through.

@@ -88,6 +88,7 @@ class GlBackend : public RenderBackend {
   GLuint empty_vao_ = 0;
   GLuint particle_vao_ = 0, particle_vbo_ = 0;
   std::vector<Vertex> particle_vertices_;
+  std::vector<std::pair<float, MeshRenderer*>> opaque_;  // one camera's solid surfaces, in drawing order
 
   // The screen is drawn into our own framebuffer (multisampled at high quality)
   // and copied to the window at the end of the frame; reads come from it.

@@ -246,6 +246,33 @@ TEST_F(GlRender, ACoverageTextureDrawsWhiteThroughItsAlphaAndDrawnPicturesComeBa
   EXPECT_LT(full.b, 4);
 }
 
+TEST_F(GlRender, AtTheLowestLevelTheViewIsDrawnSmallerAndStretchedWhileTheCanvasStaysSharp) {
+  camera();
+  box({0, 0, 3}, {1, 0, 0, 1});
+  SceneObject& c = canvas();
+  element(c, {10, 20}, {1, 100}).add_component<Panel>().color = {1, 1, 1, 1};
+  const auto count = [](const std::vector<std::uint8_t>& px, auto pred) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) n += pred(at(px, x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto red = [](Rgba p) { return p.r > 250 && p.g < 5 && p.b < 5; };
+  const auto between = [](Rgba p) { return p.r > 20 && p.r < 235 && p.g < 5; };  // red blended into the background
+  const auto white = [](Rgba p) { return p.r > 250 && p.g > 250 && p.b > 250; };
+  engine->renderer.set_quality_level(1);
+  const auto full = frame();
+  engine->renderer.set_quality_level(0);
+  const auto low = frame();
+  EXPECT_EQ(count(full, between), 0) << "at full resolution the box's edges are sharp";
+  EXPECT_GT(count(low, between), 0) << "stretched from fewer pixels, they blur";
+  EXPECT_NEAR(count(low, red) + count(low, between), count(full, red), 0.08 * count(full, red))
+      << "the box covers the same part of the screen";
+  EXPECT_TRUE(red(at(low, kW / 2, kH / 2)));
+  EXPECT_EQ(count(low, white), 100) << "the canvas is drawn at the screen's own resolution";
+  EXPECT_EQ(count(full, white), 100);
+}
+
 TEST_F(GlRender, GlobalShaderValuesReachAShader) {
   busao::testing::TempAssets dir;
   std::ifstream vert(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders/standard.vert");
