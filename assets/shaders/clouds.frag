@@ -12,6 +12,7 @@ uniform vec3 u_sun_color;        // colour x intensity
 uniform vec3 u_sun_direction;    // the way the sunlight travels
 uniform vec3 u_ambient;          // ambient colour x intensity
 uniform vec3 u_camera_position;
+uniform int u_quality;           // the quality level, 0 lowest
 
 uniform float _velocidade;          // game time x drift speed
 uniform float _altura;              // height of the cloud layer
@@ -37,14 +38,19 @@ float value_noise(vec2 p) {
   return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
 }
 
+// Five layers of noise at the highest quality level, one fewer per level below: the
+// lowest keeps the shapes and loses the finest wisps, which cost most of the sky.
 float clouds(vec2 p) {
-  float sum = 0.0, amplitude = 0.5;
+  int octaves = 3 + clamp(u_quality, 0, 2);
+  float sum = 0.0, amplitude = 0.5, total = 0.0;
   for (int i = 0; i < 5; ++i) {
+    if (i >= octaves) break;
     sum += value_noise(p) * amplitude;
+    total += amplitude;
     p = p * 2.03 + vec2(17.1, 9.2);
     amplitude *= 0.5;
   }
-  return sum / 0.96875;
+  return sum / total;
 }
 
 void main() {

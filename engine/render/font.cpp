@@ -1,5 +1,6 @@
 #include "engine/render/font.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -17,8 +18,10 @@ struct CodeRange {
 };
 constexpr CodeRange kRanges[] = {{32, 95}, {160, 96}, {0x2013, 2}, {0x2018, 6}, {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}};
 constexpr int kAtlasSize = 1024;
-// Atlas pixel heights; a text takes the next one up and scales down.
-constexpr int kBakedHeights[] = {16, 24, 32, 48, 64, 96};
+// Atlas pixel heights, an octave apart; a text takes the next one up and is drawn
+// smaller (down to half, still sharp without mipmaps). Bigger texts than the last
+// are drawn larger from it.
+constexpr int kBakedHeights[] = {16, 32, 64, 128};
 
 }  // namespace
 
@@ -91,17 +94,25 @@ Font::Baked& Font::baked_for(float pixel_height, float& scale_out) {
 
   auto baked = std::make_unique<Baked>();
   baked->pixel_height = chosen;
-  std::vector<unsigned char> coverage(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-  stbtt_pack_context pack;
-  stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
-  stbtt_PackSetOversampling(&pack, chosen < 40 ? 2 : 1, 1);
-  for (const CodeRange& r : kRanges) {
-    std::vector<stbtt_packedchar> chars(r.count);
-    stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(chosen), static_cast<int>(r.first),
-                        static_cast<int>(r.count), chars.data());
-    for (std::uint32_t i = 0; i < r.count; ++i) baked->glyphs[r.first + i] = chars[i];
+  // The biggest step does not fit in a square: the atlas grows downwards until it does.
+  std::vector<unsigned char> coverage;
+  int rows = kAtlasSize;
+  for (bool packed = false; !packed && rows <= 4 * kAtlasSize; rows *= 2) {
+    coverage.assign(static_cast<std::size_t>(kAtlasSize) * rows, 0);
+    baked->glyphs.clear();
+    stbtt_pack_context pack;
+    stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, rows, 0, 1, nullptr);
+    stbtt_PackSetOversampling(&pack, chosen < 40 ? 2 : 1, 1);
+    packed = true;
+    for (const CodeRange& r : kRanges) {
+      std::vector<stbtt_packedchar> chars(r.count);
+      packed = stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(chosen), static_cast<int>(r.first),
+                                   static_cast<int>(r.count), chars.data()) != 0 && packed;
+      for (std::uint32_t i = 0; i < r.count; ++i) baked->glyphs[r.first + i] = chars[i];
+    }
+    stbtt_PackEnd(&pack);
+    if (packed) break;
   }
-  stbtt_PackEnd(&pack);
 
   stbtt_fontinfo info;
   stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
@@ -113,14 +124,13 @@ Font::Baked& Font::baked_for(float pixel_height, float& scale_out) {
   // Only the rows the glyphs took: small sizes fill a fraction of the square.
   int used = 1;
   for (const auto& [cp, g] : baked->glyphs) used = std::max(used, static_cast<int>(g.y1) + 1);
-  baked->atlas_height = std::min(kAtlasSize, (used + 3) / 4 * 4);
-  baked->texture = Texture::create(kAtlasSize, baked->atlas_height);
+  baked->atlas_height = std::min(rows, (used + 3) / 4 * 4);
+  // Coverage only, one byte a pixel: drawn as white with it as alpha.
+  baked->texture = Texture::create(kAtlasSize, baked->atlas_height, PixelFormat::R8);
   baked->texture->mipmaps = false;  // text is drawn at (about) the size it was baked at
+  baked->texture->free_after_upload = true;
   auto px = baked->texture->pixels();
-  for (std::size_t i = 0; i < px.size() / 4; ++i) {
-    px[i * 4 + 0] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
-    px[i * 4 + 3] = coverage[i];
-  }
+  std::copy(coverage.begin(), coverage.begin() + static_cast<std::ptrdiff_t>(px.size()), px.begin());
   baked->texture->apply();
   slot = std::move(baked);
   return *slot;

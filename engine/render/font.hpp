@@ -1,6 +1,6 @@
 #pragma once
-// TrueType text for the canvas: a font file baked into glyph atlases (one per pixel
-// size, made on first use) and lines of UTF-8 laid out into textured quads. The
+// TrueType text for the canvas: a font file baked into glyph atlases (one per size
+// step an octave apart, made on first use and shared by the sizes near it) and lines of UTF-8 laid out into textured quads. The
 // atlases hold Latin-1 and the common punctuation beyond it, so Portuguese texts
 // ("Ônibus Lotado") draw with their accents; other characters draw as "?".
 #include <cstdint>
@@ -32,7 +32,8 @@ class Font {
   /// empty when none does.
   static std::filesystem::path find_system_font();
 
-  /// The atlas texture (white, coverage in alpha) of the size `pixel_height` uses.
+  /// The atlas texture (one channel: coverage, drawn as white with it as alpha) of
+  /// the size `pixel_height` uses.
   std::shared_ptr<Texture> atlas_texture(float pixel_height);
   /// Lays out one line with its top-left corner at `top_left`, `pixel_height` from
   /// the ascender to the descender.

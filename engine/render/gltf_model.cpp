@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -73,7 +74,16 @@ bool load_image(tinygltf::Image* image, int index, std::string* err, std::string
     if (err) *err += "image " + std::to_string(index) + " is not a picture we read or is larger than 8192 x 8192\n";
     return false;
   }
-  return tinygltf::LoadImageData(image, index, err, warn, req_width, req_height, bytes, size, user);
+  // Kept as the file has it: decoded when the picture is first drawn or looked at
+  // (see texture_of), so a loaded model does not hold every texture's pixels at once.
+  image->width = w;
+  image->height = h;
+  image->component = 4;
+  image->bits = 8;
+  image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  image->as_is = true;
+  image->image.assign(bytes, bytes + size);
+  return true;
 }
 
 // glTF is right-handed (+x left of a model facing +z); our world is +x right. One
@@ -187,6 +197,27 @@ std::shared_ptr<Texture> texture_of(const tinygltf::Model& m, int texture_index,
   auto& cached = cache[static_cast<std::size_t>(source)];
   if (cached) return cached;
   const auto& img = m.images[static_cast<std::size_t>(source)];
+  if (img.as_is) {
+    auto t = Texture::create(img.width, img.height);
+    auto encoded = std::make_shared<const std::vector<unsigned char>>(img.image);
+    t->set_pixel_source([encoded, index = source, w = img.width, h = img.height](std::span<std::uint8_t> out) {
+      int dw = 0, dh = 0, comp = 0;
+      stbi_uc* data = stbi_load_from_memory(encoded->data(), static_cast<int>(encoded->size()), &dw, &dh, &comp, 4);
+      if (data && dw == w && dh == h) {
+        std::memcpy(out.data(), data, std::min(out.size(), static_cast<std::size_t>(w) * h * 4));
+      } else {
+        // Its header read well when the model loaded; the rest did not. White, as a
+        // surface without a texture is.
+        std::fprintf(stderr, "busao: a model's image %d cannot be decoded (%s); drawn white\n", index,
+                     data ? "its size changed" : stbi_failure_reason());
+        std::fill(out.begin(), out.end(), std::uint8_t{255});
+      }
+      stbi_image_free(data);
+    });
+    t->free_after_upload = true;
+    cached = t;
+    return t;
+  }
   if (img.width <= 0 || img.height <= 0 || img.bits != 8 || img.component < 1 || img.component > 4) return nullptr;
   const std::size_t pixels = static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height);
   if (img.image.size() / static_cast<std::size_t>(img.component) < pixels) return nullptr;
@@ -196,6 +227,7 @@ std::shared_ptr<Texture> texture_of(const tinygltf::Model& m, int texture_index,
   for (std::size_t i = 0; i < static_cast<std::size_t>(img.width) * img.height; ++i)
     for (int c = 0; c < 4; ++c)
       px[i * 4 + c] = c < comp ? img.image[i * comp + c] : (c == 3 ? 255 : img.image[i * comp]);
+  t->free_after_upload = true;
   cached = t;
   return t;
 }

@@ -16,7 +16,7 @@ namespace motor {
 
 std::vector<QualityLevel> default_quality_levels() {
   return {
-      {"Baixo", 0, 0, 0.5f, 0},
+      {"Baixo", 0, 0, 0.5f, 0, 0.75f},
       {"Médio", 1024, 0, 0.75f, 4},
       {"Alto", 2048, 4, 1.0f, 9},
   };

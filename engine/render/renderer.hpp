@@ -68,6 +68,7 @@ struct QualityLevel {
   int msaa_samples = 0;          ///< anti-aliasing samples of the screen; 0 for none
   float draw_distance = 1.0f;    ///< factor on every camera's far clip
   int shadow_taps = 9;           ///< samples of the shadow map per pixel: 9 (soft edges) or 4
+  float render_scale = 1.0f;     ///< fraction of each screen camera's width and height drawn, then stretched (the canvas stays sharp)
 };
 
 /// The default list: "Baixo", "Médio", "Alto".

@@ -46,6 +46,12 @@ GLuint make_texture_rgba(int w, int h, const std::uint8_t* pixels) {
   return t;
 }
 
+// The device's internal format and the upload's pixel format of a texture.
+std::pair<GLint, GLenum> gl_format(PixelFormat f) {
+  if (f == PixelFormat::R8) return {GL_R8, GL_RED};
+  return {GL_RGBA8, GL_RGBA};
+}
+
 }  // namespace
 
 struct GlBackend::GpuMesh {
@@ -234,7 +240,8 @@ GlBackend::GpuMesh& GlBackend::gpu_mesh(Mesh& mesh) {
 GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_target) {
   auto& tex = const_cast<Texture&>(t);  // the device copy is a cache, not the picture
   auto g = std::static_pointer_cast<GpuTexture>(tex.device);
-  if (!g || g->width != t.width() || g->height != t.height()) {
+  // A copy made on a context that is gone is made again on this one.
+  if (!g || !*g->alive || g->width != t.width() || g->height != t.height()) {
     g = std::make_shared<GpuTexture>();
     g->alive = alive_;
     g->width = t.width();
@@ -243,7 +250,18 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
     glBindTexture(GL_TEXTURE_2D, g->texture);
     // A picture the device already holds newer than the CPU has nothing to upload.
     const std::uint8_t* data = t.device_picture_newer() ? nullptr : t.pixels().data();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    const auto [internal, format] = gl_format(t.format());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, t.width(), t.height(), 0, format, GL_UNSIGNED_BYTE, data);
+    if (t.format() == PixelFormat::R8) {
+      // One byte a pixel, sampled as white with that byte as alpha: text and the
+      // shaders that draw it need not know.
+      const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -269,7 +287,9 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
     tex.device_revision = t.revision();  // applied after a device copy: already there
   } else if (tex.device_revision != t.revision()) {
     glBindTexture(GL_TEXTURE_2D, g->texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), gl_format(t.format()).second, GL_UNSIGNED_BYTE,
+                    t.pixels().data());
     tex.device_revision = t.revision();
     g->mipmaps = false;
   }
@@ -280,7 +300,41 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     g->mipmaps = true;
   }
+  // Drawn, not looked at: the device's copy is the one kept.
+  if (t.free_after_upload && t.has_cpu_pixels() && !g->fbo && !g->copied)
+    tex.free_cpu_pixels(t.has_pixel_source() ? nullptr : read_back(g, t));
   return *g;
+}
+
+std::function<void(std::span<std::uint8_t>)> GlBackend::read_back(const std::shared_ptr<GpuTexture>& g,
+                                                                  const Texture& t) const {
+  std::weak_ptr<GpuTexture> weak = g;
+  const int tw = t.width(), th = t.height(), channels = t.channels();
+  return [weak, alive = alive_, tw, th, channels](std::span<std::uint8_t> out) {
+    auto g = weak.lock();
+    const std::size_t pixels = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th);
+    if (!*alive || !g || g->width != tw || g->height != th || out.size() < pixels * channels) return;
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    if (!g->copy_fbo) {
+      glGenFramebuffers(1, &g->copy_fbo);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, g->copy_fbo);
+      glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g->texture, 0);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->copy_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (channels == 4) {
+      glReadPixels(0, 0, tw, th, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    } else {
+      // Read as colour (every context can), keep the one channel.
+      std::vector<std::uint8_t> rgba(pixels * 4);
+      glReadPixels(0, 0, tw, th, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      for (std::size_t i = 0; i < pixels; ++i) out[i] = rgba[i * 4];
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  };
 }
 
 GLuint GlBackend::texture_name(const Texture* t) {
@@ -311,12 +365,16 @@ void GlBackend::ensure_screen(Vec2 size, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen_color_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screen_depth_);
-  glGenFramebuffers(1, &resolve_fbo_);
-  glGenRenderbuffers(1, &resolve_color_);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  resolve_fbo_ = resolve_color_ = 0;
+  if (samples > 0) {
+    // Where a multisampled screen is resolved before it is read; a plain one is read as it is.
+    glGenFramebuffers(1, &resolve_fbo_);
+    glGenRenderbuffers(1, &resolve_color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolve_color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
+  }
   screen_size_ = size;
   screen_samples_ = samples;
 }
@@ -440,6 +498,7 @@ void GlBackend::use_program(const Program& p, const Frame& f) {
   p.set("u_fog", Vec3(s.fog.start, s.fog.end, s.fog.enabled ? 1.0f : 0.0f));
   p.set("u_fog_color", rgb(s.fog.color));
   p.set("u_sky_light", sky_light_of(s));
+  p.set("u_quality", f.renderer->quality_level());
   p.set("u_shadow_matrix", shadow_matrix_);
   p.set("u_shadow_on", f.shadows ? 1.0f : 0.0f);
   p.set("u_shadow_texel", shadow_size_ > 0 ? 1.0f / static_cast<float>(shadow_size_) : 0.0f);
@@ -601,13 +660,15 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
                               : target_h - static_cast<GLint>(view.viewport_px.y) - vh;
   if (vw <= 0 || vh <= 0) return;
   const bool opaque = cam.clear == CameraClear::Sky || cam.clear == CameraClear::Color;
-  if (to_texture || !opaque || (cam.resolution_scale >= 1 && cam.frame_interval <= 1)) {
+  // The quality level's scale on top of the camera's own (the cheapest level draws fewer pixels).
+  const float scale = cam.resolution_scale * renderer.quality().render_scale;
+  if (to_texture || !opaque || (scale >= 1 && cam.frame_interval <= 1)) {
     glBindFramebuffer(GL_FRAMEBUFFER, to_texture ? gpu_texture(*view.target, true).fbo : screen_fbo_);
     draw_view(renderer, view, vx, vy, vw, vh);
     return;
   }
-  const int w = std::max(1, static_cast<int>(std::lround(vw * std::clamp(cam.resolution_scale, 0.05f, 1.0f))));
-  const int h = std::max(1, static_cast<int>(std::lround(vh * std::clamp(cam.resolution_scale, 0.05f, 1.0f))));
+  const int w = std::max(1, static_cast<int>(std::lround(vw * std::clamp(scale, 0.05f, 1.0f))));
+  const int h = std::max(1, static_cast<int>(std::lround(vh * std::clamp(scale, 0.05f, 1.0f))));
   auto kept = std::static_pointer_cast<KeptPicture>(cam.device);
   if (!kept || !kept->alive || !*kept->alive || kept->width != w || kept->height != h) {
     kept = std::make_shared<KeptPicture>();
@@ -695,20 +756,6 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  if (cam.clear == CameraClear::Sky) {
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(sky_->id());
-    sky_->set("u_inverse_view_projection", glm::inverse(f.projection * view.view));
-    sky_->set("u_sky_color", rgb(s.sky_color));
-    sky_->set("u_horizon_color", rgb(s.horizon_color));
-    sky_->set("u_sun_direction", f.sun_direction);
-    sky_->set("u_sun_color", f.sun_color);
-    sky_->set("u_sky_light", sky_light);
-    glBindVertexArray(empty_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, f.shadows ? shadow_depth_ : white_);
   glActiveTexture(GL_TEXTURE0);
@@ -732,7 +779,30 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     if (first && first->transparent)
       transparent.emplace_back(distance, r);
     else
-      draw_renderer(*r, f);
+      // Nearest first, so the depth test spares the pixels they hide; the ground and
+      // other surfaces too big for a distance to mean much, which lie behind the rest, last.
+      opaque_.emplace_back(distance + (radius >= kAlwaysDrawnRadius ? 1e9f : 0.0f), r);
+  }
+  std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [d, r] : opaque_) draw_renderer(*r, f);
+  opaque_.clear();
+  if (cam.clear == CameraClear::Sky) {
+    // After the solid surfaces, on the far plane: only the pixels they left open are
+    // shaded (the depth test drops the rest), before anything see-through.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky_->id());
+    current_program_ = nullptr;
+    sky_->set("u_inverse_view_projection", glm::inverse(f.projection * view.view));
+    sky_->set("u_sky_color", rgb(s.sky_color));
+    sky_->set("u_horizon_color", rgb(s.horizon_color));
+    sky_->set("u_sun_direction", f.sun_direction);
+    sky_->set("u_sun_color", f.sun_color);
+    sky_->set("u_sky_light", sky_light);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
   }
   std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
   for (auto& [d, r] : transparent) draw_renderer(*r, f);

@@ -5,8 +5,10 @@
 #include <epoxy/gl.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/render/gl/gl_program.hpp"
@@ -62,6 +64,8 @@ class GlBackend : public RenderBackend {
 
   GpuMesh& gpu_mesh(Mesh& mesh);
   GpuTexture& gpu_texture(const Texture& t, bool render_target);
+  // Reads a device texture's picture back into CPU pixels of `t`'s size and format.
+  std::function<void(std::span<std::uint8_t>)> read_back(const std::shared_ptr<GpuTexture>& g, const Texture& t) const;
   const Program& program_for(Shader* shader, const Frame& frame);
   /// The lit shader built for the frame's shadows: the 3x3 or 2x2 filter, or none.
   const Program& standard_program(const Frame& frame) const;
@@ -84,6 +88,7 @@ class GlBackend : public RenderBackend {
   GLuint empty_vao_ = 0;
   GLuint particle_vao_ = 0, particle_vbo_ = 0;
   std::vector<Vertex> particle_vertices_;
+  std::vector<std::pair<float, MeshRenderer*>> opaque_;  // one camera's solid surfaces, in drawing order
 
   // The screen is drawn into our own framebuffer (multisampled at high quality)
   // and copied to the window at the end of the frame; reads come from it.

@@ -211,6 +211,68 @@ TEST_F(GlRender, ATextureATargetCameraDrewShowsOnAnotherSurface) {
   EXPECT_LT(c.r + c.b, 5);
 }
 
+TEST_F(GlRender, ACoverageTextureDrawsWhiteThroughItsAlphaAndDrawnPicturesComeBackFromTheDevice) {
+  camera();
+  auto coverage = Texture::create(8, 8, PixelFormat::R8);
+  coverage->fill({0, 0, 0, 128 / 255.0f});
+  coverage->free_after_upload = true;
+  MeshRenderer& glass = box({0, 0, 2}, {1, 0, 0, 1});
+  glass.material().main_texture = coverage;
+  glass.material().transparent = true;
+  auto picture = Texture::create(3, 2);  // rows of an odd width: no padding on the way
+  picture->fill({0, 1, 0, 1});
+  picture->set_pixel(2, 1, {1, 0, 1, 1});
+  picture->free_after_upload = true;
+  MeshRenderer& side = box({-3, 0, 4}, {1, 1, 1, 1});
+  side.material().main_texture = picture;
+
+  const Rgba c = at(frame(), kW / 2, kH / 2);
+  // Red at half cover over the dark blue background.
+  EXPECT_NEAR(c.r, 128, 6);
+  EXPECT_LT(c.g, 4);
+  EXPECT_NEAR(c.b, 64, 6);
+  // Both were drawn: their CPU pixels are gone and come back from the device when looked at.
+  EXPECT_FALSE(coverage->has_cpu_pixels());
+  EXPECT_FALSE(picture->has_cpu_pixels());
+  EXPECT_NEAR(coverage->pixel(5, 5).a, 128 / 255.0f, 0.01f);
+  EXPECT_EQ(coverage->pixel(5, 5).r, 1.0f);
+  EXPECT_EQ(picture->pixel(0, 0), (Color{0, 1, 0, 1}));
+  EXPECT_EQ(picture->pixel(2, 1), (Color{1, 0, 1, 1}));
+  // A change after that reaches the device.
+  coverage->fill({0, 0, 0, 1});
+  coverage->apply();
+  const Rgba full = at(frame(), kW / 2, kH / 2);
+  EXPECT_GT(full.r, 250);
+  EXPECT_LT(full.b, 4);
+}
+
+TEST_F(GlRender, AtTheLowestLevelTheViewIsDrawnSmallerAndStretchedWhileTheCanvasStaysSharp) {
+  camera();
+  box({0, 0, 3}, {1, 0, 0, 1});
+  SceneObject& c = canvas();
+  element(c, {10, 20}, {1, 100}).add_component<Panel>().color = {1, 1, 1, 1};
+  const auto count = [](const std::vector<std::uint8_t>& px, auto pred) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) n += pred(at(px, x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto red = [](Rgba p) { return p.r > 250 && p.g < 5 && p.b < 5; };
+  const auto between = [](Rgba p) { return p.r > 20 && p.r < 235 && p.g < 5; };  // red blended into the background
+  const auto white = [](Rgba p) { return p.r > 250 && p.g > 250 && p.b > 250; };
+  engine->renderer.set_quality_level(1);
+  const auto full = frame();
+  engine->renderer.set_quality_level(0);
+  const auto low = frame();
+  EXPECT_EQ(count(full, between), 0) << "at full resolution the box's edges are sharp";
+  EXPECT_GT(count(low, between), 0) << "stretched from fewer pixels, they blur";
+  EXPECT_NEAR(count(low, red) + count(low, between), count(full, red), 0.08 * count(full, red))
+      << "the box covers the same part of the screen";
+  EXPECT_TRUE(red(at(low, kW / 2, kH / 2)));
+  EXPECT_EQ(count(low, white), 100) << "the canvas is drawn at the screen's own resolution";
+  EXPECT_EQ(count(full, white), 100);
+}
+
 TEST_F(GlRender, GlobalShaderValuesReachAShader) {
   busao::testing::TempAssets dir;
   std::ifstream vert(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders/standard.vert");

@@ -283,6 +283,60 @@ TEST_F(RenderFrame, ReadPixelsClipsToTargetAndTexture) {
   EXPECT_FALSE(t.valid());
 }
 
+TEST_F(RenderFrame, ACoverageTextureKeepsOneBytePerPixelAndReadsAsWhiteThroughIt) {
+  Texture t(4, 2, PixelFormat::R8);
+  EXPECT_EQ(t.pixels().size(), 8u);
+  t.set_pixel(3, 1, {0.2f, 0.4f, 0.6f, 0.5f});
+  EXPECT_EQ(t.pixels()[7], 128) << "only the alpha is kept";
+  EXPECT_NEAR(t.pixel(3, 1).a, 0.5f, 0.01f);
+  EXPECT_EQ(t.pixel(3, 1).r, 1.0f);
+  EXPECT_EQ(t.pixel(0, 0), (Color{1, 1, 1, 0}));
+  t.fill({0, 0, 0, 1});
+  EXPECT_EQ(t.pixel(2, 0), (Color{1, 1, 1, 1}));
+  // Read from the screen, it takes the screen's alpha, one byte a pixel.
+  engine.renderer.set_screen({8, 8}, false);
+  auto& cam = camera("cam", 0);
+  cam.clear = CameraClear::Color;
+  cam.background = {1, 0, 0, 1};
+  engine.world.run_frame(1.0 / 60);
+  t.fill({0, 0, 0, 0});
+  t.read_pixels(engine.renderer, {6, 0, 4, 4}, 0, 0);
+  EXPECT_EQ(t.pixel(1, 1).a, 1.0f);
+  EXPECT_EQ(t.pixel(2, 1).a, 0.0f) << "past the screen's edge nothing is read";
+}
+
+TEST(Font, SizesShareAnAtlasPerStepAndEveryGlyphFitsAtEachScale) {
+  const auto file = Font::find_system_font();
+  if (file.empty()) GTEST_SKIP() << "no TrueType font installed (fonts-dejavu-core)";
+  auto font = Font::load_file(file);
+  EXPECT_EQ(font->atlas_texture(17), font->atlas_texture(32)) << "sizes within an octave share one atlas";
+  EXPECT_NE(font->atlas_texture(32), font->atlas_texture(33));
+  const std::string text = "MÁÉÍÓÚÂÊÔÃÕÇáéíóúâêôãõçÿ–“”•…€W@g";
+  float cap_per_pixel = 0;
+  // Each step's edges and past the last one, where the biggest atlas is drawn larger.
+  for (float h : {10.0f, 16.0f, 17.0f, 31.0f, 33.0f, 64.0f, 65.0f, 128.0f, 200.0f}) {
+    SCOPED_TRACE(h);
+    auto atlas = font->atlas_texture(h);
+    EXPECT_EQ(atlas->format(), PixelFormat::R8);
+    EXPECT_FALSE(atlas->mipmaps);
+    const auto quads = font->layout_line(text, h, {0, 0});
+    ASSERT_EQ(quads.size(), decode_utf8(text).size());
+    for (const GlyphQuad& q : quads) {
+      EXPECT_GT(q.max.x, q.min.x);
+      EXPECT_GT(q.uv_max.y, q.uv_min.y) << "a glyph that did not fit the atlas has no square";
+      EXPECT_GE(q.uv_min.x, 0.0f);
+      EXPECT_GE(q.uv_min.y, 0.0f);
+      EXPECT_LE(q.uv_max.x, 1.0f);
+      EXPECT_LE(q.uv_max.y, 1.0f);
+    }
+    // A capital stands as tall for its size whichever atlas drew it.
+    const float cap = (quads[0].max.y - quads[0].min.y) / h;
+    if (cap_per_pixel == 0) cap_per_pixel = cap;
+    EXPECT_NEAR(cap, cap_per_pixel, 0.1f * cap_per_pixel);
+    EXPECT_NEAR(font->line_width("MM", h), 2 * font->line_width("M", h), 0.01f * h);
+  }
+}
+
 TEST(Utf8, DecodesPortugueseAndReplacesBrokenBytes) {
   EXPECT_EQ(decode_utf8("Ônibus"), (std::vector<std::uint32_t>{0xD4, 'n', 'i', 'b', 'u', 's'}));
   EXPECT_EQ(decode_utf8("Anúnicio"), (std::vector<std::uint32_t>{'A', 'n', 0xFA, 'n', 'i', 'c', 'i', 'o'}));
@@ -335,6 +389,54 @@ TEST(GltfModel, NodesBecomeObjectsWithMeshesAndMaterials) {
                             m.positions[m.indices[2]] - m.positions[m.indices[0]]);
   EXPECT_GT(n.z, 0);
   EXPECT_EQ(child->get_component<MeshRenderer>()->material_for(0)->color, (Color{1, 0, 0, 1}));
+}
+
+TEST(GltfModel, ATextureIsDecodedOnlyWhenLookedAtAndADamagedOneDrawsWhite) {
+  busao::testing::TempAssets assets;
+  write_triangle_model(assets);
+  busao::EngineServices engine(assets.root());
+  engine.world.log().set_quiet(true);
+  {
+    // A 4 x 2 red picture: the headless screen's clear colour, written as a PNG.
+    engine.renderer.set_screen({4, 2}, false);
+    auto& cam = engine.world.create_object("cam").add_component<Camera>();
+    cam.clear = CameraClear::Color;
+    cam.background = {1, 0, 0, 1};
+    engine.renderer.request_screenshot(assets.root() / "models/red.png");
+    engine.world.run_frame(1.0 / 60);
+    engine.world.clear();
+  }
+  std::ifstream png(assets.root() / "models/red.png", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(png), {}};
+  ASSERT_GT(bytes.size(), 60u);
+  assets.write("models/cut.png", bytes.substr(0, 40));  // its header and no more
+  assets.write("models/textured.gltf", R"({
+    "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    "nodes": [{"mesh": 0}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0},
+                               {"attributes": {"POSITION": 0}, "indices": 1, "material": 1}]}],
+    "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}},
+                  {"pbrMetallicRoughness": {"baseColorTexture": {"index": 1}}}],
+    "images": [{"uri": "red.png"}, {"uri": "cut.png"}],
+    "textures": [{"source": 0}, {"source": 1}],
+    "buffers": [{"uri": "tri.bin", "byteLength": 44}],
+    "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0,0,0], "max": [1,1,0]},
+                  {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"}]
+  })");
+  auto model = engine.assets.load<GltfModel>("models/textured.gltf");
+  ASSERT_EQ(model->meshes.size(), 1u);
+  ASSERT_EQ(model->meshes[0].materials.size(), 2u);
+  auto red = model->meshes[0].materials[0]->main_texture;
+  auto cut = model->meshes[0].materials[1]->main_texture;
+  ASSERT_TRUE(red && cut);
+  EXPECT_EQ(red->width(), 4);
+  EXPECT_EQ(red->height(), 2);
+  EXPECT_FALSE(red->has_cpu_pixels()) << "a loaded model holds no decoded pixels";
+  EXPECT_EQ(red->pixel(3, 1), (Color{1, 0, 0, 1}));
+  EXPECT_TRUE(red->has_cpu_pixels());
+  EXPECT_EQ(cut->width(), 4) << "the size comes from the header";
+  EXPECT_EQ(cut->pixel(0, 0), (Color{1, 1, 1, 1})) << "a picture that cannot be decoded is white";
 }
 
 TEST(GltfModel, ABrokenFileGivesOneMessageNamingIt) {
