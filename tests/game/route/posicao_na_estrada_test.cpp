@@ -11,20 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "game/route/posicao_na_estrada.hpp"
+#include "tests/support/scene_file_objects.hpp"
 
 namespace busao::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-const Json* find_object(const Json& objects, const std::string& id) {
-  for (const Json& o : objects) {
-    if (o.value("id", "") == id) return &o;
-    if (o.contains("children"))
-      if (const Json* found = find_object(o["children"], id)) return found;
-  }
-  return nullptr;
-}
 
 motor::Vec3 vec(const Json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 

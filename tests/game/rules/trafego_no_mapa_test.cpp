@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/run_busao.hpp"
+#include "tests/support/scene_file_objects.hpp"
 #include "tests/support/temp_assets.hpp"
 
 namespace busao::testing {
@@ -26,15 +27,6 @@ struct Xz {
   double x = 0, z = 0;
 };
 double distance(Xz a, Xz b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-const Json* find_object(const Json& objects, const std::string& id) {
-  for (const Json& o : objects) {
-    if (o.value("id", "") == id) return &o;
-    if (o.contains("children"))
-      if (const Json* found = find_object(o["children"], id)) return found;
-  }
-  return nullptr;
-}
 
 /// Distance on the ground from `p` to the polyline `line`.
 double off_line(Xz p, const std::vector<Xz>& line) {
