@@ -36,6 +36,20 @@ double micros_since(Clock::time_point t0) {
   return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
+/// Mean microseconds of one frame over `frames` frames, with `before(f)` run untimed
+/// ahead of frame f (f counts from `first`).
+template <class Before>
+double timed_frames(motor::World& world, int first, int frames, Before before) {
+  double work = 0;
+  for (int f = first; f < first + frames; ++f) {
+    before(f);
+    const auto t0 = Clock::now();
+    world.run_frame(1.0 / 60);
+    work += micros_since(t0);
+  }
+  return work / frames;
+}
+
 struct Options {
   std::string mode = "walk";
   int n = 10'000;
@@ -100,14 +114,9 @@ int cull(const Options& o) {
   auto& culling = engine.world.create_object("Otimizacao").add_component<busao::Otimizacao>();
   for (motor::SceneObject* s : scatter(engine.world, o.n, "Poste")) culling._OBJETOS.emplace_back(s);
   engine.world.run_frame(1.0 / 60);
-  double work = 0;
-  for (int f = 1; f <= o.frames; ++f) {
-    bus.node().set_local_position({static_cast<float>(f), 0, 0});
-    const auto t0 = Clock::now();
-    engine.world.run_frame(1.0 / 60);
-    work += micros_since(t0);
-  }
-  std::printf("RESULT mode=cull n=%d us_per_frame_work=%.1f\n", o.n, work / o.frames);
+  const double work = timed_frames(engine.world, 1, o.frames,
+                                   [&](int f) { bus.node().set_local_position({static_cast<float>(f), 0, 0}); });
+  std::printf("RESULT mode=cull n=%d us_per_frame_work=%.1f\n", o.n, work);
   return 0;
 }
 
@@ -122,14 +131,8 @@ int shift(const Options& o) {
   bus.add_component<busao::FloatingOrigin>();
   bus.node().set_local_position({150, 0, 0});
   engine.world.run_frame(1.0 / 60);
-  double work = 0;
-  for (int f = 0; f < o.frames; ++f) {
-    bus.node().set_local_position({150, 0, 0});
-    const auto t0 = Clock::now();
-    engine.world.run_frame(1.0 / 60);
-    work += micros_since(t0);
-  }
-  std::printf("RESULT mode=shift n=%d us_per_shift=%.1f\n", o.n, work / o.frames);
+  const double work = timed_frames(engine.world, 0, o.frames, [&](int) { bus.node().set_local_position({150, 0, 0}); });
+  std::printf("RESULT mode=shift n=%d us_per_shift=%.1f\n", o.n, work);
   return 0;
 }
 
