@@ -271,10 +271,7 @@ bool Autopilot::front_door_open() const {
   motor::SceneObject* b = bus();
   const auto* drive = b ? b->get_component<motor::BusDrive>() : nullptr;
   const motor::Animator* door = drive && !drive->doors.empty() ? drive->doors.front().get() : nullptr;
-  if (!door) return false;
-  for (const motor::AnimBool& p : door->parameters)
-    if (door->get_bool(p.name)) return true;
-  return false;
+  return door && door->any_bool();
 }
 
 void Autopilot::tap_front_door(motor::Input& input) {

@@ -53,6 +53,12 @@ bool Animator::get_bool(const std::string& name) const {
   return false;
 }
 
+bool Animator::any_bool() const {
+  for (const AnimBool& p : parameters)
+    if (get_bool(p.name)) return true;  // the first of a name counts, as get_bool reads it
+  return false;
+}
+
 const std::string& Animator::current_state() const {
   static const std::string none;
   return current_ >= 0 ? states[static_cast<std::size_t>(current_)].name : none;

@@ -78,6 +78,8 @@ class Animator : public Component {
   void set_bool(const std::string& name, bool value);
   bool get_bool(const std::string& name) const;
   bool has_parameter(const std::string& name) const;
+  /// Whether any bool parameter is true: a door's or a lamp's controller asking for it on.
+  bool any_bool() const;
   /// Name of the state playing now ("" when there are no states).
   const std::string& current_state() const;
   /// Seconds spent in the current state.

@@ -213,8 +213,7 @@ bool BusDrive::any_door_open() const {
   for (const auto& ref : doors) {
     const Animator* a = ref.get();
     if (!a) continue;
-    for (const AnimBool& p : a->parameters)
-      if (a->get_bool(p.name)) return true;
+    if (a->any_bool()) return true;
     // Closing: every parameter is back to false but the clip still plays.
     for (const AnimState& st : a->states)
       if (st.name == a->current_state()) {

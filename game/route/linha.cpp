@@ -157,9 +157,7 @@ bool Linha::porta_aberta() const {
   for (const auto& ref : portas_) {
     const MovingPart* parte = ref.get();
     const motor::Animator* a = parte ? parte->_animator.get() : nullptr;
-    if (!a) continue;
-    for (const motor::AnimBool& p : a->parameters)
-      if (a->get_bool(p.name)) return true;
+    if (a && a->any_bool()) return true;
   }
   return false;
 }

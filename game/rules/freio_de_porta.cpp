@@ -17,10 +17,7 @@ namespace {
 /// The door's controller asks for it open.
 bool aberta(const MovingPart& parte) {
   const motor::Animator* a = parte._animator.get();
-  if (!a) return false;
-  for (const motor::AnimBool& p : a->parameters)
-    if (a->get_bool(p.name)) return true;
-  return false;
+  return a && a->any_bool();
 }
 
 }  // namespace
