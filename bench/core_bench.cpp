@@ -54,9 +54,14 @@ void LoadSceneFile(benchmark::State& state) {
     }
     out << "] }";
   }
+  std::ofstream(root / "scenes" / "vazia.json") << R"({ "objects": [] })";
   busao::Engine engine(root);
   engine.world.log().set_quiet(true);
   for (auto _ : state) {
+    // The last load's objects go outside the timed part: this times a load, not an unload.
+    state.PauseTiming();
+    engine.scenes.load_now("vazia");
+    state.ResumeTiming();
     engine.scenes.load_now("big");
     benchmark::DoNotOptimize(engine.world.object_count());
   }

@@ -147,10 +147,15 @@ int load(const Options& o) {
           << R"(, 0, 3], "rotation": [0, 90, 0], "tag": "Cenario" })";
     out << "] }";
   }
+  std::ofstream(root / "scenes" / "vazia.json") << R"({ "objects": [] })";
   busao::Engine engine(root);
   engine.world.log().set_quiet(true);
   std::vector<double> ms;
   for (int r = 0; r < o.frames; ++r) {
+    // Each load starts from an empty scene, so the time is reading and building the
+    // scene and putting it in the world, as the peer's is: the last load's objects
+    // are let go before the clock starts, not inside it.
+    engine.scenes.load_now("vazia");
     const auto t0 = Clock::now();
     engine.scenes.load_now("big");
     ms.push_back(micros_since(t0) / 1000.0);

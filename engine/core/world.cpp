@@ -44,6 +44,9 @@ SceneObject& World::create_object(std::string name, SceneObject* parent) {
 void World::adopt(std::vector<std::unique_ptr<SceneObject>> batch, int scene_handle) {
   std::vector<SceneObject*> order;
   order.reserve(batch.size());
+  // Room for a whole scene at once, growing as push_back would for small batches.
+  if (const std::size_t need = objects_.size() + batch.size(); need > objects_.capacity())
+    objects_.reserve(std::max(need, objects_.capacity() * 2));
   for (auto& o : batch) {
     order.push_back(o.get());
     join(std::move(o), scene_handle);

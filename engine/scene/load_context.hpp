@@ -39,6 +39,8 @@ class ObjectIds {
   /// False when the id is taken already.
   bool add(std::string_view id, SceneObject* object);
   SceneObject* find(std::string_view id) const;
+  /// Asks for the memory of the slot where `id` would go (a hint; after reserve).
+  void prefetch(std::string_view id) const;
 
  private:
   struct Entry {

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_builder.hpp"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/core/world.hpp"
@@ -118,15 +120,15 @@ void SceneBuilder::flatten_tree(const Json& root, int parent_work, int root_dept
   }
 }
 
-const std::string* SceneBuilder::own_name(const Json& node) {
-  if (!node.is_object()) return nullptr;
-  if (auto n = node.find("name"); n != node.end() && n->is_string()) return &n->get_ref<const std::string&>();
-  if (auto id = node.find("id"); id != node.end() && id->is_string()) return &id->get_ref<const std::string&>();
-  return nullptr;
+std::optional<std::string_view> SceneBuilder::own_name(const Json& node) {
+  if (!node.is_object()) return std::nullopt;
+  if (auto n = node.find("name"); n != node.end() && n->is_string()) return n->get_ref<const std::string&>();
+  if (auto id = node.find("id"); id != node.end() && id->is_string()) return id->get_ref<const std::string&>();
+  return std::nullopt;
 }
 
 std::string SceneBuilder::path_of(std::size_t work) const {
-  std::vector<const std::string*> names;
+  std::vector<std::optional<std::string_view>> names;
   for (int at = static_cast<int>(work); at >= 0; at = work_[static_cast<std::size_t>(at)].parent_work) {
     const Work& w = work_[static_cast<std::size_t>(at)];
     names.push_back(w.plain ? w.plain->own_name() : own_name(*w.node));
@@ -150,10 +152,20 @@ bool SceneBuilder::step(std::size_t max_objects) {
     objects_.reserve(work_.size());
     ids_.reserve(work_.size());
   }
+  // One context for the step, moved from object to object: each object's reading sets
+  // the component and the field it is at, and a deferred reading keeps a copy.
+  LoadContext cx = context(next_);
   for (std::size_t n = 0; n < max_objects && next_ < work_.size(); ++n) {
     const std::size_t index = next_++;
+    // The id table is larger than the caches: ask for the slot of an id a few objects
+    // ahead, so that it is there when that object takes it.
+    if (const std::size_t ahead = index + kIdPrefetchAhead; ahead < work_.size())
+      if (const PlainObject* p = work_[ahead].plain; p && p->has_id) ids_.prefetch(p->id);
+    cx.path_index = index;
+    cx.component.clear();
+    cx.field.clear();
     try {
-      build(index);
+      build(index, cx);
     } catch (const Json::exception& e) {
       // A reader that took a value for what it is not: still one message, with the place.
       context(index).fail(json_exception_reason(e));
@@ -162,15 +174,14 @@ bool SceneBuilder::step(std::size_t max_objects) {
   return next_ >= work_.size();
 }
 
-void SceneBuilder::build(std::size_t index) {
+void SceneBuilder::build(std::size_t index, LoadContext& cx) {
   const Work& work = work_[index];
   if (work.plain) {
-    build_plain(index);
+    build_plain(index, cx);
     return;
   }
   const Json& node = *work.node;
   SceneObject* parent = work.parent_work >= 0 ? built_[static_cast<std::size_t>(work.parent_work)] : nullptr;
-  LoadContext cx = context(index);
   if (!node.is_object()) cx.fail("expected an object, got " + json_kind(node));
   // One pass over the object's keys finds them all and refuses the unknown.
   ObjectKeys keys;
@@ -208,13 +219,12 @@ void SceneBuilder::build(std::size_t index) {
   built_.push_back(object);
 }
 
-void SceneBuilder::build_plain(std::size_t index) {
+void SceneBuilder::build_plain(std::size_t index, LoadContext& cx) {
   const Work& work = work_[index];
   const PlainObject& plain = *work.plain;
   SceneObject* parent = work.parent_work >= 0 ? built_[static_cast<std::size_t>(work.parent_work)] : nullptr;
-  LoadContext cx = context(index);
-  const std::string* own = plain.own_name();
-  auto owned = world_.make_detached(own ? *own : std::string("Object"));
+  const auto own = plain.own_name();
+  auto owned = world_.make_detached(std::string(own ? *own : std::string_view("Object")));
   SceneObject* object = owned.get();
   objects_.push_back(std::move(owned));
   if (parent) object->set_parent(parent, false);
@@ -262,15 +272,23 @@ template <class Given>
 void check_scale(Vec3 s, const Given& given, const LoadContext& cx) {
   if (!(s.x > 0 && s.y > 0 && s.z > 0)) cx.fail("a scale is above 0 on every axis, got " + given().dump());
 }
-Vec3 vec3_of(const std::array<Json, 3>& numbers, const LoadContext& cx) {
-  Vec3 v{};
-  for (int k = 0; k < 3; ++k) read_value(numbers[static_cast<std::size_t>(k)], v[k], cx);
-  return v;
+/// A number the quick reader took, read as read_value reads the document's number: a
+/// value beyond a float is refused with the same message.
+float float_of(const PlainNumber& number, const LoadContext& cx) {
+  const double v = number.as_double();
+  if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
+    return static_cast<float>(v);
+  float out = 0;
+  read_value(number.as_json(), out, cx);
+  return out;
+}
+Vec3 vec3_of(const std::array<PlainNumber, 3>& numbers, const LoadContext& cx) {
+  return {float_of(numbers[0], cx), float_of(numbers[1], cx), float_of(numbers[2], cx)};
 }
 }  // namespace
 
-void SceneBuilder::set_id(const std::string& id, SceneObject& object, const LoadContext& cx) {
-  if (!ids_.add(id, &object)) cx.fail("duplicate id \"" + id + "\"");
+void SceneBuilder::set_id(std::string_view id, SceneObject& object, const LoadContext& cx) {
+  if (!ids_.add(id, &object)) cx.fail("duplicate id \"" + std::string(id) + "\"");
 }
 
 void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx) {
@@ -324,12 +342,12 @@ void SceneBuilder::read_plain_fields(const PlainObject& plain, SceneObject& obje
     cx.field = "id";
     set_id(plain.id, object, cx);
   }
-  if (plain.has_name && object.name() != plain.name) object.set_name(plain.name);
-  if (plain.has_tag) object.set_tag(plain.tag);
+  if (plain.has_name && object.name() != plain.name) object.set_name(std::string(plain.name));
+  if (plain.has_tag) object.set_tag(std::string(plain.tag));
   if (plain.has_layer) {
     cx.field = "layer";
     int layer = 0;
-    read_value(plain.layer, layer, cx);
+    read_value(plain.layer.as_json(), layer, cx);
     check_layer(layer, cx);
     object.set_layer(layer);
   }
@@ -345,7 +363,7 @@ void SceneBuilder::read_plain_fields(const PlainObject& plain, SceneObject& obje
   if (plain.has_scale) {
     cx.field = "scale";
     const Vec3 s = vec3_of(plain.scale, cx);
-    check_scale(s, [&] { return Json::array({plain.scale[0], plain.scale[1], plain.scale[2]}); }, cx);
+    check_scale(s, [&] { return Json::array({plain.scale[0].as_json(), plain.scale[1].as_json(), plain.scale[2].as_json()}); }, cx);
     object.node().set_local_scale(s);
   }
   cx.field.clear();

@@ -3,6 +3,8 @@
 // Nothing joins the world until the whole file has been read and every reference
 // resolved, so a file with an error leaves nothing behind.
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,13 +47,15 @@ class SceneBuilder : private ObjectPaths {
     const PlainObject* plain;  // one read by the quick reader
     int parent_work;           // index into work_, or -1 for a root
   };
-  void build(std::size_t index);
-  void build_plain(std::size_t index);
+  void build(std::size_t index, LoadContext& cx);
+  void build_plain(std::size_t index, LoadContext& cx);
   void flatten(const Json& roots);
   /// Queues `node` and its children, parents first; `depth` is the node's own.
   void flatten_tree(const Json& node, int parent_work, int depth);
   std::string path_of(std::size_t work) const override;
-  static const std::string* own_name(const Json& node);
+  /// How many objects ahead the build asks for an id's slot in the table.
+  static constexpr std::size_t kIdPrefetchAhead = 8;
+  static std::optional<std::string_view> own_name(const Json& node);
   /// The keys an object may have, each the value given or null.
   struct ObjectKeys {
     const Json *id = nullptr, *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr;
@@ -63,7 +67,7 @@ class SceneBuilder : private ObjectPaths {
   SceneObject& build_template_instance(const Json& name, LoadContext& cx);
   void read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx);
   void read_plain_fields(const PlainObject& plain, SceneObject& object, LoadContext& cx);
-  void set_id(const std::string& id, SceneObject& object, const LoadContext& cx);
+  void set_id(std::string_view id, SceneObject& object, const LoadContext& cx);
   void read_components(const Json& list, SceneObject& object, LoadContext& cx);
   void apply_overrides(const Json& overrides, SceneObject& object, LoadContext& cx);
   LoadContext context(std::size_t work);

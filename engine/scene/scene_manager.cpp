@@ -64,13 +64,13 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& sce
   auto s = std::make_unique<Staged>();
   s->build_index = build_index;
   const std::string file = file_of(scene, s->shown, s->build_index);
-  const std::string text = read_text_file(file, s->shown);
+  const auto text = std::make_shared<const std::string>(read_text_file(file, s->shown));
   if (auto draft = read_scene_draft(text, s->shown)) {
     build_from_draft(*s, scene, std::make_unique<SceneDraft>(std::move(*draft)));
     return s;
   }
   // Not a text the quick reader is sure of: the whole document, and its messages.
-  s->document = parse_json_text(text, s->shown);
+  s->document = parse_json_text(*text, s->shown);
   build_from_document(*s, scene);
   return s;
 }

@@ -197,7 +197,7 @@ class DraftReader {
 
   /// A number at i_, as the JSON reader holds it: a whole number that fits as signed
   /// (when negative) or unsigned, else a double. Nothing when there is no number here.
-  bool read_number(Json& out) {
+  bool read_number(PlainNumber& out) {
     const std::size_t begin = i_;
     std::size_t at = i_;
     const auto digit = [&](std::size_t k) { return k < t_.size() && t_[k] >= '0' && t_[k] <= '9'; };
@@ -226,16 +226,32 @@ class DraftReader {
     const char* last = t_.data() + at;
     i_ = at;
     if (whole) {
+      // Up to 18 digits fit either way: summed here, without a call per number.
+      const bool negative = *first == '-';
+      if (const auto digits = static_cast<std::size_t>(last - first) - (negative ? 1 : 0); digits <= 18) {
+        std::uint64_t v = 0;
+        for (const char* d = first + (negative ? 1 : 0); d != last; ++d) v = v * 10 + static_cast<unsigned>(*d - '0');
+        if (negative) {
+          out.kind = PlainNumber::Kind::Signed;
+          out.i = -static_cast<std::int64_t>(v);
+        } else {
+          out.kind = PlainNumber::Kind::Unsigned;
+          out.u = v;
+        }
+        return true;
+      }
       if (*first == '-') {
         std::int64_t v = 0;
         if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
-          out = v;
+          out.kind = PlainNumber::Kind::Signed;
+          out.i = v;
           return true;
         }
       } else {
         std::uint64_t v = 0;
         if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
-          out = v;
+          out.kind = PlainNumber::Kind::Unsigned;
+          out.u = v;
           return true;
         }
       }
@@ -245,12 +261,13 @@ class DraftReader {
     // Beyond a double the JSON reader refuses the text; below the smallest one it is
     // left to it as well, so that its rounding decides.
     if (r.ec != std::errc() || r.ptr != last) throw GiveUp{};
-    out = v;
+    out.kind = PlainNumber::Kind::Float;
+    out.d = v;
     return true;
   }
 
   /// "[x, y, z]" of three numbers at i_; false (nothing read) for anything else.
-  bool read_three(std::array<Json, 3>& out, std::size_t enclosing) {
+  bool read_three(std::array<PlainNumber, 3>& out, std::size_t enclosing) {
     const std::size_t begin = i_;
     check_depth(enclosing);
     expect('[');
@@ -351,7 +368,7 @@ class DraftReader {
   template <class Plain>
   bool read_plain_member(std::string_view key, Plain&& plain, std::size_t enclosing, int child_depth,
                          std::size_t index) {
-    auto text = [&](std::string& out, bool& has) {
+    auto text = [&](std::string_view& out, bool& has) {
       std::string_view value;
       if (has || peek() != '"') return false;
       const std::size_t begin = i_;
@@ -359,11 +376,11 @@ class DraftReader {
         i_ = begin;
         return false;
       }
-      out.assign(value);
+      out = value;
       has = true;
       return true;
     };
-    auto three = [&](std::array<Json, 3>& out, bool& has) {
+    auto three = [&](std::array<PlainNumber, 3>& out, bool& has) {
       if (has || peek() != '[') return false;
       return has = read_three(out, enclosing + 1);
     };
@@ -380,7 +397,7 @@ class DraftReader {
       case 'l':
         if (key == "layer") {
           if (plain().has_layer) return false;
-          Json number;
+          PlainNumber number;
           if (!read_number(number)) return false;
           plain().layer = number;
           plain().has_layer = true;
@@ -448,16 +465,22 @@ class DraftReader {
 
 }  // namespace
 
-std::optional<SceneDraft> read_scene_draft(std::string_view text, const std::string& shown_name) {
+std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> text, const std::string& shown_name) {
   std::optional<SceneDraft> draft(std::in_place);
+  const std::string_view view = *text;
+  draft->text = std::move(text);
   // About one object in every hundred bytes of a file of many small objects.
-  draft->objects.reserve(text.size() / 100 + 1);
+  draft->objects.reserve(view.size() / 100 + 1);
   try {
-    DraftReader(text, shown_name, *draft).read_document();
+    DraftReader(view, shown_name, *draft).read_document();
   } catch (const GiveUp&) {
     return std::nullopt;
   }
   return draft;
+}
+
+std::optional<SceneDraft> read_scene_draft(std::string_view text, const std::string& shown_name) {
+  return read_scene_draft(std::make_shared<const std::string>(text), shown_name);
 }
 
 }  // namespace motor

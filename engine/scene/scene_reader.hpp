@@ -14,6 +14,8 @@
 // the whole file the ordinary way, which gives the usual message with line and column.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,13 +25,32 @@
 
 namespace motor {
 
-/// The keys of an object that the quick reader took as plain values. A number is held
-/// as the document would hold it (whole, unsigned or not), so that it is checked and
-/// converted by the same readers.
+/// A number as the JSON reader would hold it: whole (signed or unsigned) or not. Kept
+/// as a plain value, not a document, so that a draft of many objects is cheap to make
+/// and to drop; as_json() gives the document's value, for a message or a comparison.
+struct PlainNumber {
+  enum class Kind : std::uint8_t { Unsigned, Signed, Float };
+  Kind kind = Kind::Unsigned;
+  union {
+    std::uint64_t u = 0;
+    std::int64_t i;
+    double d;
+  };
+  /// The value as a double, as the JSON reader converts it.
+  double as_double() const {
+    return kind == Kind::Float ? d : kind == Kind::Signed ? static_cast<double>(i) : static_cast<double>(u);
+  }
+  Json as_json() const {
+    return kind == Kind::Float ? Json(d) : kind == Kind::Signed ? Json(i) : Json(u);
+  }
+};
+
+/// The keys of an object that the quick reader took as plain values. Texts point into
+/// the draft's copy of the file's text (SceneDraft::text).
 struct PlainObject {
-  std::string id, name, tag;
-  Json layer;
-  std::array<Json, 3> position, rotation, scale;
+  std::string_view id, name, tag;
+  PlainNumber layer;
+  std::array<PlainNumber, 3> position, rotation, scale;
   Json components;
   bool active = true;
   bool has_id = false, has_name = false, has_tag = false, has_layer = false, has_active = false;
@@ -38,8 +59,12 @@ struct PlainObject {
   bool has_children = false;
   bool children_given = false;
 
-  /// The name a message gives the object: its name, else its id; null when neither.
-  const std::string* own_name() const { return has_name ? &name : has_id ? &id : nullptr; }
+  /// The name a message gives the object: its name, else its id; nothing when neither.
+  std::optional<std::string_view> own_name() const {
+    if (has_name) return name;
+    if (has_id) return id;
+    return std::nullopt;
+  }
 };
 
 /// One object of the file, parents before children as in the file.
@@ -52,6 +77,8 @@ struct DraftObject {
 
 /// A scene file read by the quick reader.
 struct SceneDraft {
+  /// The file's text, which the plain objects' texts point into.
+  std::shared_ptr<const std::string> text;
   /// The file's members other than "objects" ("name", "settings"), as a document.
   Json members = Json::object();
   std::vector<DraftObject> objects;
@@ -61,6 +88,9 @@ struct SceneDraft {
 
 /// Reads a scene file's text; nothing when the text is not one the quick reader is sure
 /// of, and the ordinary reader must read it (and report what is wrong, if anything is).
+/// The draft shares the text it was given.
+std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> text, const std::string& shown_name);
+/// The same for a text the caller keeps: the draft holds a copy of it.
 std::optional<SceneDraft> read_scene_draft(std::string_view text, const std::string& shown_name);
 
 }  // namespace motor

@@ -73,6 +73,11 @@ bool ObjectIds::add(std::string_view id, SceneObject* object) {
   }
 }
 
+void ObjectIds::prefetch(std::string_view id) const {
+  if (slots_.empty()) return;
+  motor::prefetch(&slots_[std::hash<std::string_view>{}(id) & (slots_.size() - 1)]);
+}
+
 SceneObject* ObjectIds::find(std::string_view id) const {
   if (slots_.empty()) return nullptr;
   const std::uint64_t hash = std::hash<std::string_view>{}(id);

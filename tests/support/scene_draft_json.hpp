@@ -19,12 +19,14 @@ inline motor::Json draft_as_document(const motor::SceneDraft& draft) {
     }
     const motor::PlainObject& p = o.plain;
     Json j = Json::object();
-    if (p.has_id) j["id"] = p.id;
-    if (p.has_name) j["name"] = p.name;
-    if (p.has_tag) j["tag"] = p.tag;
-    if (p.has_layer) j["layer"] = p.layer;
+    if (p.has_id) j["id"] = std::string(p.id);
+    if (p.has_name) j["name"] = std::string(p.name);
+    if (p.has_tag) j["tag"] = std::string(p.tag);
+    if (p.has_layer) j["layer"] = p.layer.as_json();
     if (p.has_active) j["active"] = p.active;
-    auto three = [](const std::array<Json, 3>& v) { return Json::array({v[0], v[1], v[2]}); };
+    auto three = [](const std::array<motor::PlainNumber, 3>& v) {
+      return Json::array({v[0].as_json(), v[1].as_json(), v[2].as_json()});
+    };
     if (p.has_position) j["position"] = three(p.position);
     if (p.has_rotation) j["rotation"] = three(p.rotation);
     if (p.has_scale) j["scale"] = three(p.scale);

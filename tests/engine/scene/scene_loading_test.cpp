@@ -184,6 +184,32 @@ TEST_F(SceneLoading, BrokenFilesAreRefusedWithOneMessageThatSaysWhere) {
   EXPECT_TRUE(journal().empty()) << "no component of a refused scene ran a phase";
 }
 
+TEST_F(SceneLoading, AMessageNamesOnlyTheObjectThatHasTheFault) {
+  // Each object after one whose component was read: the message must not carry that
+  // component or field along.
+  const std::string before = R"({ "id": "a", "components": [ { "type": "FieldBag", "count": 1 } ] }, )";
+  struct Case {
+    const char* what;
+    std::string object;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a duplicate id", R"({ "id": "a" })", R"(scenes/broken.json: object "a", field id: duplicate id "a")"},
+      {"a layer out of range", R"({ "id": "b", "layer": 40 })",
+       R"(scenes/broken.json: object "b", field layer: layer must be 0..31)"},
+      {"a scale beyond a float", R"({ "id": "b", "scale": [1, 1e39, 1] })",
+       R"(scenes/broken.json: object "b", field scale: number out of range (1e+39 is beyond a float))"},
+      {"an unknown key", R"({ "id": "b", "postion": [0, 0, 0] })",
+       R"(scenes/broken.json: object "b": unknown key "postion")"},
+      {"a component without a type", R"({ "id": "b", "components": [ {} ] })",
+       R"(scenes/broken.json: object "b": a component needs "type": its type name)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(load_error(R"({ "objects": [ )" + before + c.object + " ] }"), c.message);
+  }
+}
+
 /// `levels` lists inside one another around a 1, as the value of FieldBag's numbers.
 std::string nested_lists(int levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); }
 
