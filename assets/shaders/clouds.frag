@@ -70,6 +70,8 @@ void main() {
   vec3 light = u_sun_color * 0.8 + u_ambient * 0.7;
   float toward_sun = max(dot(dir, -u_sun_direction), 0.0);
   float shade = mix(1.0, 0.72, smoothstep(threshold + 0.1, threshold + 0.5, density));
-  vec3 c = vec3(1.0) * shade * light * (max(_claridade, 0.0) / 9.0) + u_sun_color * pow(toward_sun, 12.0) * 0.3;
+  float toward_sun4 = toward_sun * toward_sun;
+  toward_sun4 *= toward_sun4;
+  vec3 c = vec3(1.0) * shade * light * (max(_claridade, 0.0) / 9.0) + u_sun_color * (toward_sun4 * toward_sun4 * toward_sun4) * 0.3;
   frag_color = vec4(c * u_color.rgb * v_color.rgb, alpha);
 }

@@ -92,8 +92,11 @@ void main() {
   for (int i = 0; i < MAX_PIXEL_LIGHTS; ++i) {
     if (i >= u_plight_count) break;
     vec3 to_light = u_plight_position_range[i].xyz - v_world_position;
-    float d = length(to_light);
-    vec3 l = to_light / max(d, 1e-4);
+    // One inverse square root for the distance and the direction, not a root and three
+    // divisions.
+    float inv_d = inversesqrt(max(dot(to_light, to_light), 1e-8));
+    float d = dot(to_light, to_light) * inv_d;
+    vec3 l = to_light * inv_d;
     float fall = clamp(1.0 - d / max(u_plight_position_range[i].w, 1e-4), 0.0, 1.0);
     float cone = 1.0;
     if (u_plight_color[i].w > -1.5)
@@ -109,10 +112,18 @@ void main() {
   vec3 color = albedo.rgb * light + spec;
   // The sky's reflection: its gradient above the horizon, a dim ground below it, dark
   // at night as the sky is.
-  vec3 r = reflect(view, n);
-  vec3 sky = r.y >= 0.0 ? mix(u_horizon_color, u_sky_color, r.y) : mix(u_horizon_color, u_horizon_color * 0.3, min(-r.y * 4.0, 1.0));
-  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(to_eye, n), 0.0), 5.0);
-  vec3 reflected = sky * u_sky_light * u_reflection * fresnel;
+  // Matte surfaces (most of the ground) skip it.
+  vec3 reflected = vec3(0.0);
+  if (u_reflection > 0.0) {
+    vec3 r = reflect(view, n);
+    vec3 sky = r.y >= 0.0 ? mix(u_horizon_color, u_sky_color, r.y) : mix(u_horizon_color, u_horizon_color * 0.3, min(-r.y * 4.0, 1.0));
+    // The fifth power by multiplying: a software rasteriser pays a logarithm and an
+    // exponential per pixel for pow().
+    float grazing = 1.0 - max(dot(to_eye, n), 0.0);
+    float grazing2 = grazing * grazing;
+    float fresnel = 0.04 + 0.96 * grazing2 * grazing2 * grazing;
+    reflected = sky * u_sky_light * u_reflection * fresnel;
+  }
   color += reflected + u_emission;
   if (u_fog.z > 0.5) {
     float d = length(v_world_position - u_camera_position);

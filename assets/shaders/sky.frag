@@ -25,18 +25,23 @@ void main() {
   // Dawn and dusk: the horizon turns orange on the sun's side while the sun is low.
   float low_sun = clamp(1.0 - abs(sun_height) * 4.0, 0.0, 1.0);
   vec3 warm = vec3(1.0, 0.55, 0.3);
-  vec3 horizon = mix(u_horizon_color, warm, low_sun * pow(toward_sun, 3.0) * 0.8);
+  // Whole powers by multiplying (pow() is a logarithm and an exponential per pixel).
+  float toward_sun2 = toward_sun * toward_sun, toward_sun8 = toward_sun2 * toward_sun2 * toward_sun2 * toward_sun2;
+  vec3 horizon = mix(u_horizon_color, warm, low_sun * toward_sun2 * toward_sun * 0.8);
   vec3 c = mix(horizon, u_sky_color, pow(up, 0.55));
   if (d.y < 0.0) c = horizon;
   c *= u_sky_light;
   // The night sky keeps a deep blue, lighter toward the horizon.
   float night_sky = clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0);
-  c = max(c, mix(vec3(0.035, 0.05, 0.09), vec3(0.012, 0.018, 0.045), pow(up, 0.5)) * night_sky);
+  c = max(c, mix(vec3(0.035, 0.05, 0.09), vec3(0.012, 0.018, 0.045), sqrt(up)) * night_sky);
 
   // The disc (about half a degree) and its glow, only while the sun is up.
   float above = smoothstep(-0.05, 0.02, sun_height);
   float disc = smoothstep(0.99985, 0.99995, toward_sun);
-  float glow = pow(toward_sun, 64.0) * 0.35 + pow(toward_sun, 8.0) * 0.12 * low_sun;
+  float toward_sun64 = toward_sun8 * toward_sun8;
+  toward_sun64 *= toward_sun64;
+  toward_sun64 *= toward_sun64;
+  float glow = toward_sun64 * 0.35 + toward_sun8 * 0.12 * low_sun;
   vec3 sun = clamp(u_sun_color, 0.0, 1.5);
   c += (vec3(1.0, 0.95, 0.85) * disc * 4.0 + sun * glow) * above * step(0.0, d.y - 0.0);
 

@@ -36,10 +36,20 @@ void main() {
   vec3 view = normalize(v_world_position - u_camera_position);
   vec3 r = reflect(view, n);
   vec3 sky = mix(u_horizon_color, u_sky_color, clamp(r.y * 1.5, 0.0, 1.0));
-  float fresnel = 0.02 + 0.98 * pow(1.0 - max(dot(-view, n), 0.0), 5.0);
+  // Whole powers by multiplying: pow() is a logarithm and an exponential per pixel.
+  float grazing = 1.0 - max(dot(-view, n), 0.0);
+  float grazing2 = grazing * grazing;
+  float fresnel = 0.02 + 0.98 * grazing2 * grazing2 * grazing;
   vec3 body = u_color.rgb * v_color.rgb * (u_ambient + u_sun_color * max(dot(n, -u_sun_direction), 0.0) * 0.6);
   vec3 color = mix(body, sky, fresnel);
-  float glint = pow(max(dot(r, -u_sun_direction), 0.0), 180.0);
+  float g = max(dot(r, -u_sun_direction), 0.0);
+  float g4 = g * g;
+  g4 *= g4;
+  float g16 = g4 * g4;
+  g16 *= g16;
+  float g32 = g16 * g16, g128 = g32 * g32;
+  g128 *= g128;
+  float glint = g128 * g32 * g16 * g4;  // the 180th power
   color += u_sun_color * glint * 1.5;
   if (u_fog.z > 0.5) {
     float d = length(v_world_position - u_camera_position);

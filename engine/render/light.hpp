@@ -3,10 +3,12 @@
 // point and spot lights sit at their object's position, a spot shines along +z.
 //
 // Limits: the first live directional light with shadows is the sun and casts the one
-// shadow map. Each drawn object takes the point and spot lights that reach it,
-// nearest first (ForcePixel ones before all others): up to 4 lit per pixel, then up
-// to 4 more lit per vertex (kMaxLocalLights in all); ForceVertex ones only per
-// vertex. Further lights are left out for that object.
+// shadow map. Each drawn object takes the point and spot lights that reach it and lie
+// at least partly in the camera's view, nearest first (ForcePixel ones before all
+// others; nearest the camera on surfaces bigger than 100 m): up to 4 lit per pixel
+// (the quality level's `pixel_lights`; ForcePixel ones always), then up to 4 more lit
+// per vertex (kMaxLocalLights in all); ForceVertex ones only per vertex. Further
+// lights are left out for that object.
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"

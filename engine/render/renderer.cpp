@@ -16,9 +16,9 @@ namespace motor {
 
 std::vector<QualityLevel> default_quality_levels() {
   return {
-      {"Baixo", 0, 0, 0.5f, 0, 0.75f},
-      {"Médio", 1024, 0, 0.75f, 4},
-      {"Alto", 2048, 4, 1.0f, 9},
+      {"Baixo", 0, 0, 0.5f, 0, 0.75f, 2, false},
+      {"Médio", 1024, 0, 0.75f, 4, 1.0f, 4, false},
+      {"Alto", 2048, 4, 1.0f, 9, 1.0f, 4, true},
   };
 }
 

@@ -69,6 +69,8 @@ struct QualityLevel {
   float draw_distance = 1.0f;    ///< factor on every camera's far clip
   int shadow_taps = 9;           ///< samples of the shadow map per pixel: 9 (soft edges) or 4
   float render_scale = 1.0f;     ///< fraction of each screen camera's width and height drawn, then stretched (the canvas stays sharp)
+  int pixel_lights = 4;          ///< point and spot lights lit per pixel on one object (1 .. 4); the rest per vertex
+  bool trilinear = true;         ///< blends between a texture's two nearest mipmaps; false takes the nearest one
 };
 
 /// The default list: "Baixo", "Médio", "Alto".

@@ -71,6 +71,7 @@ struct GlBackend::GpuTexture {
   int width = 0, height = 0;
   bool mipmaps = false;
   bool copied = false;  // filled by device copies: no mipmaps, they would go stale
+  GLint mip_filter = 0;  // the minifying filter set while it has mipmaps
   std::shared_ptr<bool> alive;
   ~GpuTexture() {
     if (!*alive) return;
@@ -95,6 +96,7 @@ struct GlBackend::Frame {
   };
   std::vector<LocalLight> local_lights;
   float draw_distance = 1000;
+  int pixel_lights = kMaxPixelLights;
   bool shadows = false;  // the sun's shadow map is drawn and this camera takes it
   int shadow_taps = 9;
 };
@@ -297,8 +299,15 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
   if (!render_target && !g->fbo && !g->copied && !g->mipmaps && t.mipmaps && t.width() > 64) {
     glBindTexture(GL_TEXTURE_2D, g->texture);
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     g->mipmaps = true;
+    g->mip_filter = 0;
+  }
+  // The quality level picks between blending two mipmaps and taking the nearest: half
+  // the texels a pixel reads.
+  if (g->mipmaps && g->mip_filter != mip_filter_) {
+    glBindTexture(GL_TEXTURE_2D, g->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip_filter_);
+    g->mip_filter = mip_filter_;
   }
   // Drawn, not looked at: the device's copy is the one kept.
   if (t.free_after_upload && t.has_cpu_pixels() && !g->fbo && !g->copied)
@@ -392,6 +401,7 @@ void GlBackend::begin_frame(Renderer& renderer) {
   if (renderer.screen_size() != screen_size_) wanted_samples_ = renderer.quality().msaa_samples;
   ensure_screen(renderer.screen_size(), wanted_samples_);
   frame_draw_calls_ = 0;
+  mip_filter_ = renderer.quality().trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
   glDisable(GL_SCISSOR_TEST);
@@ -532,10 +542,13 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
   const float reach = glm::length(mesh->bounds().size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
   for (const auto& l : f.local_lights)
     if (glm::distance(l.position, center) < l.light->range + reach) near.push_back(&l);
+  // On a surface too big for its centre to mean much (the ground, a long road) the
+  // lights nearest the camera come first: theirs are the pools of light in view.
+  const Vec3 nearest_to = reach >= kAlwaysDrawnRadius ? f.view->position : center;
   std::sort(near.begin(), near.end(), [&](auto* a, auto* b) {
     const bool pa = a->light->render_mode == LightRenderMode::ForcePixel, pb = b->light->render_mode == LightRenderMode::ForcePixel;
     if (pa != pb) return pa;
-    return glm::distance(a->position, center) < glm::distance(b->position, center);
+    return glm::distance(a->position, nearest_to) < glm::distance(b->position, nearest_to);
   });
   Vec4 ppos[kMaxPixelLights], pcol[kMaxPixelLights], vpos[kMaxVertexLights], vcol[kMaxVertexLights];
   Vec3 pdir[kMaxPixelLights], vdir[kMaxVertexLights];
@@ -545,7 +558,9 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
     const Vec4 pos(l->position, light.range);
     const float cone = light.kind == LightKind::Spot ? std::cos(glm::radians(light.spot_angle * 0.5f)) : -2.0f;
     const Vec4 col(rgb(light.color, light.intensity), cone);
-    if (light.render_mode != LightRenderMode::ForceVertex && pn < kMaxPixelLights) {
+    // ForcePixel ones always take a per-pixel slot; the level limits the others.
+    const int pixel_slots = light.render_mode == LightRenderMode::ForcePixel ? kMaxPixelLights : f.pixel_lights;
+    if (light.render_mode != LightRenderMode::ForceVertex && pn < pixel_slots) {
       ppos[pn] = pos, pcol[pn] = col, pdir[pn] = l->direction, ++pn;
     } else if (light.render_mode != LightRenderMode::ForcePixel && vn < kMaxVertexLights) {
       vpos[vn] = pos, vcol[vn] = col, vdir[vn] = l->direction, ++vn;
@@ -730,12 +745,17 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     f.sun_direction = glm::normalize(sun->node().forward());
     f.sun_color = rgb(sun->color, sun->intensity);
   }
+  // A lamp whose reach lies wholly outside the view lights no pixel of it: left out, it
+  // costs none of the pixels the surfaces near it would otherwise spend on it.
+  const Frustum frustum(f.projection * view.view);
   for (Light* l : renderer.lights())
-    if (l->kind != LightKind::Directional && l->intensity > 0 && (cam.culling_mask & (1 << l->object().layer())))
+    if (l->kind != LightKind::Directional && l->intensity > 0 && (cam.culling_mask & (1 << l->object().layer())) &&
+        frustum.sees(l->node().position(), l->range))
       f.local_lights.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
   f.draw_distance = cam.far_clip * renderer.quality().draw_distance;
   f.shadows = shadow_on_ && view.shadows;
   f.shadow_taps = renderer.quality().shadow_taps;
+  f.pixel_lights = std::clamp(renderer.quality().pixel_lights, 1, kMaxPixelLights);
   const RenderSettings& s = renderer.settings();
   const float sky_light = sky_light_of(s);
 
@@ -760,7 +780,6 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
   glBindTexture(GL_TEXTURE_2D, f.shadows ? shadow_depth_ : white_);
   glActiveTexture(GL_TEXTURE0);
 
-  const Frustum frustum(f.projection * view.view);
   std::vector<std::pair<float, MeshRenderer*>> transparent;
   for (MeshRenderer* r : renderer.mesh_renderers()) {
     if (!(cam.culling_mask & (1 << r->object().layer()))) continue;

@@ -103,6 +103,7 @@ class GlBackend : public RenderBackend {
   bool shadow_on_ = false;
   Mat4 shadow_matrix_{1.0f};
 
+  GLint mip_filter_ = GL_LINEAR_MIPMAP_LINEAR;  // the quality level's, for textures with mipmaps
   const Program* current_program_ = nullptr;
   int draw_calls_ = 0;
   int frame_draw_calls_ = 0;

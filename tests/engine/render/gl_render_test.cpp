@@ -376,6 +376,55 @@ TEST_F(GlLighting, ASpotAimedDownLightsTheGroundInsideItsConeOnly) {
   EXPECT_LT(aside, 40) << "nothing outside the cone";
 }
 
+// A wide ground seen from 14 m straight above (0, 0, 6), and where a point of it shows.
+class GlLightingOnGround : public GlLighting {
+ protected:
+  Camera* cam = nullptr;
+  void look_down() {
+    cam = &camera({0, 14, 6});
+    cam->node().set_euler({90, 0, 0});
+    cam->far_clip = 1000;  // the lowest level halves it; the ground is drawn whatever its distance
+  }
+  Light& lamp(Vec3 position, float range) {
+    Light& l = light(LightKind::Point, position, {0, 0, 0}, 3);
+    l.range = range;
+    return l;
+  }
+  Rgba ground(const std::vector<std::uint8_t>& px, float x, float z) const {
+    const float k = (kH / 2) / 14.0f / std::tan(glm::radians(cam->field_of_view / 2));
+    return at(px, kW / 2 + static_cast<int>(x * k), kH / 2 - static_cast<int>((z - 6) * k));
+  }
+};
+
+TEST_F(GlLightingOnGround, LampsOutOfViewLeaveThePerPixelLightsToTheOneInView) {
+  // Four lamps far behind the view sit nearer the ground's centre than the one in view;
+  // they light none of its pixels and must not take the per-pixel lights from it. The
+  // ground has four corners 200 m away: lit per vertex the pool would not show.
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    engine->world.clear();
+    engine->renderer.set_quality_level(level, true);
+    look_down();
+    lit_box({0, -0.5f, -60}, {400, 1, 400}, {0.6f, 0.6f, 0.6f, 1});
+    for (Vec3 p : {Vec3(-5, 1, -60), Vec3(5, 1, -60), Vec3(-5, 1, -65), Vec3(5, 1, -65)}) lamp(p, 20);
+    lamp({0, 1, 6}, 6);
+    const auto px = frame();
+    EXPECT_GT(brightness(ground(px, 0, 6)), 150) << "the pool under the lamp in view";
+    EXPECT_LT(brightness(ground(px, 0, 13)), 40) << "and dark beyond its reach";
+  }
+}
+
+TEST_F(GlLightingOnGround, AtTheLowestLevelEveryForcePixelLampStillLightsPerPixel) {
+  // The lowest level lights fewer lamps per pixel; those marked ForcePixel keep theirs.
+  engine->renderer.set_quality_level(0, true);
+  look_down();
+  lit_box({0, -0.5f, 6}, {400, 1, 400}, {0.6f, 0.6f, 0.6f, 1});
+  for (float x : {-6.0f, 0.0f, 6.0f}) lamp({x, 1, 6}, 2.5f).render_mode = LightRenderMode::ForcePixel;
+  const auto px = frame();
+  for (float x : {-6.0f, 0.0f, 6.0f}) EXPECT_GT(brightness(ground(px, x, 6)), 150) << "the pool at x " << x;
+  EXPECT_LT(brightness(ground(px, -3, 6)), 40) << "dark between the pools";
+}
+
 TEST_F(GlLighting, ALampsGlowFacesTheCameraFromTheFrontAndHidesFromBehind) {
   camera();
   SceneObject& glow = engine->world.create_object("Brilho");
