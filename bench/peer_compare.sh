@@ -6,6 +6,9 @@
 # and prints the median of each and the ratio peer / ours: how many times faster we are.
 # The machines are shared and absolute times drift, so only alternating runs compare.
 #
+# ONLY=REGEX (an extended grep pattern) runs just the workloads whose names match it,
+# e.g. ONLY='walking|culling|shift' bench/peer_compare.sh build/release 5.
+#
 # The peer needs `godot3-server` (Debian package godot3-server). Without it our half
 # still runs and prints its figures; the peer half fails with a message and the script
 # exits with status 3.
@@ -74,6 +77,7 @@ printf '%-32s %14s %14s %9s\n' "workload" "ours" "peer" "peer/ours"
 status=0
 for w in "${workloads[@]}"; do
   IFS='|' read -r name our_args our_key peer_args peer_key unit <<< "$w"
+  if [ -n "${ONLY:-}" ] && ! grep -qE -- "$ONLY" <<< "$name"; then continue; fi
   ours_v=()
   peer_v=()
   for ((r = 0; r < rounds; r++)); do

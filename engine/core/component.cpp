@@ -22,6 +22,8 @@ std::string demangle(const char* mangled) {
 }
 }  // namespace detail
 
+static_assert(sizeof(Component) <= 56, "the base leaves a small component's fields room in one cache line");
+
 Component::~Component() { lifetime_.end(); }
 
 World& Component::world() const { return object_->world(); }

@@ -53,16 +53,17 @@ class Component {
   friend class RoutineScheduler;
   // Bookkeeping first; what a component's frame reads of its base (its object) comes
   // last, so that it shares a cache line with the first fields of the derived class.
+  // The base is 56 bytes, so that a small component with a field or two fits in 64.
   Lifetime lifetime_;
+  int routine_count_ = 0;
   // Slot of this component in each of the world's phase lists, or -1.
   std::array<std::int32_t, kListedPhaseCount> slots_{-1, -1, -1, -1};
-  int routine_count_ = 0;
+  const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  const ComponentType* type_ = nullptr;
   SceneObject* object_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/ref.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <vector>
 
@@ -39,6 +40,9 @@ std::uint32_t life_open() {
     life_generations = bigger;
     t.capacity = grown;
   }
+  // The top bit of a slot marks an ended lifetime (Lifetime): two thousand million
+  // live objects and components at once is far beyond what a scene holds.
+  if (t.size >= 0x8000'0000u) std::abort();
   return static_cast<std::uint32_t>(t.size++);
 }
 

@@ -23,7 +23,8 @@ std::uint32_t life_open();
 void life_close(std::uint32_t slot);
 }  // namespace detail
 
-/// Held by every scene object and component; ended when it is destroyed.
+/// Held by every scene object and component; ended when it is destroyed. Four bytes:
+/// the slot, with its top bit set once the lifetime has ended.
 class Lifetime {
  public:
   Lifetime() : slot_(detail::life_open()) {}
@@ -33,17 +34,17 @@ class Lifetime {
 
   /// Empties every Ref to the holder; later calls do nothing.
   void end() {
-    if (!open_) return;
-    open_ = false;
+    if (!open()) return;
     detail::life_close(slot_);
+    slot_ |= kEnded;
   }
-  bool open() const { return open_; }
-  std::uint32_t slot() const { return slot_; }
-  std::uint32_t generation() const { return detail::life_generations[slot_]; }
+  bool open() const { return (slot_ & kEnded) == 0; }
+  std::uint32_t slot() const { return slot_ & ~kEnded; }
+  std::uint32_t generation() const { return detail::life_generations[slot()]; }
 
  private:
+  static constexpr std::uint32_t kEnded = 0x8000'0000u;
   std::uint32_t slot_;
-  bool open_ = true;
 };
 
 template <class T>

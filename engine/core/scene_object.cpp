@@ -7,8 +7,13 @@
 namespace motor {
 
 Node* Node::parent() const {
-  SceneObject* p = owner_.parent();
+  SceneObject* p = object().parent();
   return p ? &p->node() : nullptr;
+}
+
+void Node::set_local_scale(Vec3 s) {
+  object().details_->scale = s;
+  moved();
 }
 
 Vec3 Node::child_position() const { return Vec3(parent()->world_matrix() * Vec4(position_, 1.0f)); }
@@ -17,42 +22,44 @@ Quat Node::rotation() const {
   const Node* p = parent();
   if (!p) return rotation_;
   p->world_matrix();
-  return glm::normalize(p->world_rotation_ * rotation_);
+  return glm::normalize(p->object().details_->world_rotation * rotation_);
 }
 
 const Mat4& Node::world_matrix() const {
+  ObjectDetails& d = *object().details_;
   if (world_stale_) {
     const Node* p = parent();
     if (p) {
-      world_ = p->world_matrix() * local_matrix();
-      world_rotation_ = glm::normalize(p->world_rotation_ * rotation_);
+      d.world = p->world_matrix() * local_matrix();
+      d.world_rotation = glm::normalize(p->object().details_->world_rotation * rotation_);
     } else {
-      world_ = local_matrix();
-      world_rotation_ = rotation_;
+      d.world = local_matrix();
+      d.world_rotation = rotation_;
     }
     world_stale_ = false;
     inverse_stale_ = true;
   }
-  return world_;
+  return d.world;
 }
 
 void Node::mark_stale() {
   world_stale_ = true;
-  for (SceneObject* child : owner_.children()) child->node().moved();
+  for (SceneObject* child : object().children()) child->node().moved();
 }
 
 Vec3 Node::lossy_scale() const {
   const Node* p = parent();
-  return p ? p->lossy_scale() * scale_ : scale_;
+  return p ? p->lossy_scale() * local_scale() : local_scale();
 }
 
 Mat4 Node::world_to_local() const {
   const Mat4& world = world_matrix();
+  ObjectDetails& d = *object().details_;
   if (inverse_stale_) {
-    world_inverse_ = glm::inverse(world);
+    d.world_inverse = glm::inverse(world);
     inverse_stale_ = false;
   }
-  return world_inverse_;
+  return d.world_inverse;
 }
 
 Vec3 Node::transform_point(Vec3 p) const { return Vec3(world_matrix() * Vec4(p, 1.0f)); }
@@ -73,20 +80,23 @@ void Node::set_rotation(Quat world_rotation) {
 
 void Node::translate_child(Vec3 world_delta) { set_position(position() + world_delta); }
 
-SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(world), details_(std::make_unique<ObjectDetails>()) {
+  details_->name = std::move(name);
+}
 
-SceneObject::~SceneObject() { lifetime_.end(); }
+SceneObject::~SceneObject() { details_->lifetime.end(); }
 
 void SceneObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
 SceneObject* SceneObject::child(int index) const {
   if (index < 0 || index >= child_count()) return nullptr;
-  return children_[static_cast<std::size_t>(index)];
+  return details_->children[static_cast<std::size_t>(index)];
 }
 
 int SceneObject::sibling_index() const {
   if (!parent_) return 0;
-  auto& siblings = parent_->children_;
+  auto& siblings = parent_->details_->children;
   return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
@@ -97,8 +107,8 @@ bool SceneObject::is_descendant_of(const SceneObject& ancestor) const {
 }
 
 SceneObject* SceneObject::find_in_tree(std::string_view name) {
-  if (name_ == name) return this;
-  for (SceneObject* child : children_)
+  if (details_->name == name) return this;
+  for (SceneObject* child : details_->children)
     if (SceneObject* found = child->find_in_tree(name)) return found;
   return nullptr;
 }
@@ -112,22 +122,22 @@ SceneObject& SceneObject::root() {
 void SceneObject::set_parent(SceneObject* parent, bool keep_world_pose) {
   if (parent == parent_) return;
   if (parent == this || (parent && parent->is_descendant_of(*this))) return;
-  const Vec3 world_position = node_.position();
-  const Quat world_rotation = node_.rotation();
-  const Vec3 world_scale = node_.lossy_scale();
-  if (parent_) std::erase(parent_->children_, this);
+  const Vec3 world_position = node().position();
+  const Quat world_rotation = node().rotation();
+  const Vec3 world_scale = node().lossy_scale();
+  if (parent_) std::erase(parent_->details_->children, this);
   parent_ = parent;
-  node_.moved();
+  node().moved();
   if (parent_) {
-    parent_->children_.push_back(this);
+    parent_->details_->children.push_back(this);
     // A child lives in its parent's scene.
-    scene_handle_ = parent_->scene_handle_;
+    details_->scene_handle = parent_->details_->scene_handle;
   }
   if (keep_world_pose) {
-    node_.set_position(world_position);
-    node_.set_rotation(world_rotation);
-    const Vec3 parent_scale = parent_ ? parent_->node_.lossy_scale() : Vec3(1);
-    node_.set_local_scale(world_scale / parent_scale);
+    node().set_position(world_position);
+    node().set_rotation(world_rotation);
+    const Vec3 parent_scale = parent_ ? parent_->node().lossy_scale() : Vec3(1);
+    node().set_local_scale(world_scale / parent_scale);
   }
   if (in_world_) update_hierarchy_state();
 }
@@ -149,7 +159,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component, const Compo
   component->object_ = this;
   component->type_ = &type;
   Component& c = *component;
-  components_.push_back(std::move(component));
+  details_->components.push_back(std::move(component));
   if (in_world_) world_.component_changed(c);
   // Added at run time to an object already in the world: it is created at once.
   if (in_world_ && active_in_hierarchy_) {
@@ -166,14 +176,14 @@ void SceneObject::remove_after(double seconds) {
 
 void SceneObject::survive_scene_loads() {
   if (parent_) set_parent(nullptr, true);
-  scene_handle_ = World::kSurvivorScene;
-  for (SceneObject* c : children_) {
+  details_->scene_handle = World::kSurvivorScene;
+  for (SceneObject* c : details_->children) {
     std::vector<SceneObject*> stack{c};
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
-      o->scene_handle_ = World::kSurvivorScene;
-      for (SceneObject* cc : o->children_) stack.push_back(cc);
+      o->details_->scene_handle = World::kSurvivorScene;
+      for (SceneObject* cc : o->details_->children) stack.push_back(cc);
     }
   }
 }

@@ -26,16 +26,16 @@ std::unique_ptr<SceneObject> World::make_detached(std::string name) {
 
 void World::join(std::unique_ptr<SceneObject> object, int scene_handle) {
   object->in_world_ = true;
-  object->scene_handle_ = object->parent_ ? object->parent_->scene_handle_ : scene_handle;
-  object->order_ = next_order_++;
-  if (!object->components_.empty()) membership_changed();
+  object->details_->scene_handle = object->parent_ ? object->parent_->details_->scene_handle : scene_handle;
+  object->details_->order = next_order_++;
+  if (!object->details_->components.empty()) membership_changed();
   objects_.push_back(std::move(object));
 }
 
 SceneObject& World::create_object(std::string name, SceneObject* parent) {
   auto owned = make_detached(std::move(name));
   SceneObject& o = *owned;
-  join(std::move(owned), parent ? parent->scene_handle_ : active_scene_.handle);
+  join(std::move(owned), parent ? parent->details_->scene_handle : active_scene_.handle);
   if (parent) o.set_parent(parent, false);
   o.update_hierarchy_state();
   return o;
@@ -71,8 +71,8 @@ SceneObject* World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rot
 
 void World::create_components(SceneObject& object) {
   // on_creation may add components; walk by index.
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
+  for (std::size_t i = 0; i < object.details_->components.size(); ++i) {
+    Component& c = *object.details_->components[i];
     if (c.created_) {
       refresh_live(c);
       continue;
@@ -141,7 +141,7 @@ void World::hierarchy_changed(SceneObject& root, bool now_active) {
     o->active_in_hierarchy_ = now_active;
     components_changed(*o);
     flips.emplace_back(o);
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    for (auto it = o->details_->children.rbegin(); it != o->details_->children.rend(); ++it) stack.push_back(*it);
   }
   for (auto& ref : flips) {
     SceneObject* o = ref.get();
@@ -149,8 +149,8 @@ void World::hierarchy_changed(SceneObject& root, bool now_active) {
     if (now_active) {
       create_components(*o);
     } else {
-      for (std::size_t i = 0; i < o->components_.size(); ++i) {
-        Component& c = *o->components_[i];
+      for (std::size_t i = 0; i < o->details_->components.size(); ++i) {
+        Component& c = *o->details_->components[i];
         if (c.live_) make_unlive(c);
         routines_->stop_all_of(c);
       }
@@ -168,20 +168,20 @@ std::vector<SceneObject*> World::objects() const {
 
 SceneObject* World::find(std::string_view name) const {
   for (auto& o : objects_)
-    if (o->active_in_hierarchy_ && !o->removal_pending_ && o->name_ == name) return o.get();
+    if (o->active_in_hierarchy_ && !o->removal_pending_ && o->details_->name == name) return o.get();
   return nullptr;
 }
 
 SceneObject* World::find_with_tag(std::string_view tag) const {
   for (auto& o : objects_)
-    if (o->active_in_hierarchy_ && !o->removal_pending_ && o->tag_ == tag) return o.get();
+    if (o->active_in_hierarchy_ && !o->removal_pending_ && o->details_->tag == tag) return o.get();
   return nullptr;
 }
 
 std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<SceneObject*> out;
   for (auto& o : objects_)
-    if (o->active_in_hierarchy_ && !o->removal_pending_ && o->tag_ == tag) out.push_back(o.get());
+    if (o->active_in_hierarchy_ && !o->removal_pending_ && o->details_->tag == tag) out.push_back(o.get());
   return out;
 }
 
@@ -192,7 +192,7 @@ int World::open_scene(std::string name, int build_index) {
 
 void World::unload_scene(int handle) {
   for (auto& o : objects_)
-    if (o->scene_handle_ == handle && !o->parent_) schedule_removal(*o, time_.game_time);
+    if (o->details_->scene_handle == handle && !o->parent_) schedule_removal(*o, time_.game_time);
   destroy_removed();
 }
 
@@ -210,17 +210,17 @@ void World::destroy_tree(SceneObject& root) {
   auto take_out = [this](SceneObject& o) {
     o.removal_pending_ = true;
     components_changed(o);
-    for (auto& c : o.components_) {
+    for (auto& c : o.details_->components) {
       if (c->live_) make_unlive(*c);
       routines_->stop_all_of(*c);
     }
   };
   auto unlink = [&root] {
-    if (root.parent_) std::erase(root.parent_->children_, &root);
+    if (root.parent_) std::erase(root.parent_->details_->children, &root);
     root.parent_ = nullptr;
   };
   // Most objects of a large scene are single posts and trees: no list for those.
-  if (root.children_.empty()) {
+  if (root.details_->children.empty()) {
     take_out(root);
     unlink();
     root.in_world_ = false;
@@ -228,7 +228,7 @@ void World::destroy_tree(SceneObject& root) {
   }
   std::vector<SceneObject*> tree{&root};
   for (std::size_t i = 0; i < tree.size(); ++i)
-    for (SceneObject* c : tree[i]->children_) tree.push_back(c);
+    for (SceneObject* c : tree[i]->details_->children) tree.push_back(c);
   for (SceneObject* o : tree) take_out(*o);
   unlink();
   for (SceneObject* o : tree) o->in_world_ = false;
@@ -307,22 +307,22 @@ void World::dispatch(Phase phase) {
 }
 
 void World::dispatch_body_entered(SceneObject& object, Collider& other) {
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
+  for (std::size_t i = 0; i < object.details_->components.size(); ++i) {
+    Component& c = *object.details_->components[i];
     if (c.live_ && c.type_->body_entered) c.type_->body_entered(c, other);
   }
 }
 
 void World::dispatch_body_left(SceneObject& object, Collider& other) {
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
+  for (std::size_t i = 0; i < object.details_->components.size(); ++i) {
+    Component& c = *object.details_->components[i];
     if (c.live_ && c.type_->body_left) c.type_->body_left(c, other);
   }
 }
 
 void World::dispatch_after_camera_renders(SceneObject& object) {
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
+  for (std::size_t i = 0; i < object.details_->components.size(); ++i) {
+    Component& c = *object.details_->components[i];
     if (c.live_ && c.type_->after_camera_renders) c.type_->after_camera_renders(c);
   }
 }

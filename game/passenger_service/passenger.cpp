@@ -30,7 +30,8 @@ void Passenger::each_frame() {
   if (!b_isMoving) return;
   const motor::SceneObject* parent = object().parent();
   const motor::SceneObject* axes = parent ? parent->parent() : nullptr;
-  const auto step = static_cast<float>(-f_moveSpeed * world().time().frame_time);
+  // The world through the object, whose line the move reads anyway.
+  const auto step = static_cast<float>(-f_moveSpeed * object().world().time().frame_time);
   node().translate(motor::Vec3(step, 0, 0), axes ? &axes->node() : nullptr);
 }
 

@@ -15,6 +15,10 @@
 namespace busao {
 
 class Passenger : public motor::Component {
+  // What each frame reads, right after the base's object pointer: the same cache line.
+  bool b_isMoving = false;
+  const float f_moveSpeed = 2.0f;  // world units per second; fixed, so not a scene field
+
  public:
   static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kEachFrame;
   motor::Ref<motor::Animator> animator;  ///< the figure's own controller, taken before the first frame
@@ -33,9 +37,6 @@ class Passenger : public motor::Component {
 
  private:
   void SetAnimation(bool walking);
-
-  bool b_isMoving = false;
-  const float f_moveSpeed = 2.0f;  // world units per second; fixed, so not a scene field
 };
 
 }  // namespace busao
