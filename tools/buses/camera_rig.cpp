@@ -76,9 +76,12 @@ class RigWriter {
                                            .set(&motor::Camera::near_clip, 0.1f)
                                            // A small picture, drawn into the screen's top-left
                                            // corner and picked out of the capture by the glass;
-                                           // no shadows and a shorter reach than the view's.
+                                           // no shadows and a shorter reach than the view's. A
+                                           // tenth of the screen each way is about twice the
+                                           // size the largest glass takes on the screen from
+                                           // the driver's seat: more would be drawn and not seen.
                                            .set(&motor::Camera::far_clip, 250)
-                                           .set(&motor::Camera::viewport, {0, 0, 0.3f, 0.3f})
+                                           .set(&motor::Camera::viewport, {0, 0, 0.1f, 0.1f})
                                            .set(&motor::Camera::shadows, false),
                                        component<busao::Espelho>(catalog_).component_ref(&busao::Espelho::display,
                                                                                           glass_id)}};

@@ -36,6 +36,26 @@ constexpr float kAlwaysDrawnRadius = 100;  // objects this big ignore the draw d
 
 Vec3 rgb(Color c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 
+// The clear colour of the screen at the start of every frame.
+constexpr float kScreenClear[4] = {0, 0, 0, 1};
+
+bool empty(const PixelRect& r) { return r.width <= 0 || r.height <= 0; }
+
+/// The smallest rectangle holding both.
+PixelRect bounding(const PixelRect& a, const PixelRect& b) {
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect clipped(const PixelRect& r, int width, int height) {
+  const int x0 = std::clamp(r.x, 0, width), y0 = std::clamp(r.y, 0, height);
+  const int x1 = std::clamp(r.x + r.width, 0, width), y1 = std::clamp(r.y + r.height, 0, height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 GLuint make_texture_rgba(int w, int h, const std::uint8_t* pixels) {
   GLuint t = 0;
   glGenTextures(1, &t);
@@ -72,6 +92,11 @@ struct GlBackend::GpuTexture {
   bool mipmaps = false;
   bool copied = false;  // filled by device copies: no mipmaps, they would go stale
   GLint mip_filter = 0;  // the minifying filter set while it has mipmaps
+  // After a copy of the whole screen: outside `screen_held` the texture holds the
+  // screen's clear colour, so the next whole copy need only redo that part and
+  // whatever the screen has drawn since. False once anything else writes to it.
+  bool screen_copy = false;
+  PixelRect screen_held{};
   std::shared_ptr<bool> alive;
   ~GpuTexture() {
     if (!*alive) return;
@@ -271,6 +296,7 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
     tex.device = g;
     tex.device_revision = t.revision();
   }
+  if (render_target) g->screen_copy = false;  // a camera draws into it
   if (render_target && !g->fbo) {
     glGenFramebuffers(1, &g->fbo);
     glGenRenderbuffers(1, &g->depth);
@@ -294,6 +320,7 @@ GlBackend::GpuTexture& GlBackend::gpu_texture(const Texture& t, bool render_targ
                     t.pixels().data());
     tex.device_revision = t.revision();
     g->mipmaps = false;
+    g->screen_copy = false;
   }
   // Pictures that are drawn from far away get mipmaps once; targets never do.
   if (!render_target && !g->fbo && !g->copied && !g->mipmaps && t.mipmaps && t.width() > 64) {
@@ -388,7 +415,11 @@ void GlBackend::ensure_screen(Vec2 size, int samples) {
   screen_samples_ = samples;
 }
 
-void GlBackend::bind_screen() const { glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_); }
+void GlBackend::bind_screen() {
+  // Whoever binds it may draw anywhere on it.
+  screen_drawn_ = {0, 0, static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y)};
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+}
 
 void GlBackend::quality_changed(Renderer& renderer, bool expensive_now) {
   // Anti-aliasing is the expensive part: without `expensive_now` it waits for the
@@ -405,8 +436,9 @@ void GlBackend::begin_frame(Renderer& renderer) {
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
+  glClearColor(kScreenClear[0], kScreenClear[1], kScreenClear[2], kScreenClear[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  screen_drawn_ = {};
   shadow_pass(renderer);
 }
 
@@ -674,6 +706,10 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
   const GLint vy = to_texture ? static_cast<GLint>(view.viewport_px.y)
                               : target_h - static_cast<GLint>(view.viewport_px.y) - vh;
   if (vw <= 0 || vh <= 0) return;
+  if (!to_texture)
+    screen_drawn_ = bounding(screen_drawn_, clipped({static_cast<int>(view.viewport_px.x), static_cast<int>(view.viewport_px.y),
+                                                     static_cast<int>(vw), static_cast<int>(vh)},
+                                                    static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y)));
   const bool opaque = cam.clear == CameraClear::Sky || cam.clear == CameraClear::Color;
   // The quality level's scale on top of the camera's own (the cheapest level draws fewer pixels).
   const float scale = cam.resolution_scale * renderer.quality().render_scale;
@@ -834,6 +870,7 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
 }
 
 void GlBackend::draw_canvases(Renderer& renderer, World& world) {
+  screen_drawn_ = {0, 0, static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y)};
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
   painter_->paint(renderer, world);
@@ -871,6 +908,7 @@ bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Textur
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.copy_fbo);
   if (const Texture* t = renderer.current_target()) {
+    g.screen_copy = false;
     auto source = std::static_pointer_cast<GpuTexture>(t->device);
     if (!source || !source->fbo) return false;
     // Both keep their top row first: a straight copy.
@@ -879,8 +917,20 @@ bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Textur
                       dest_y + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
     const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
+    const bool whole_screen = whole && rect == PixelRect{0, 0, w, h};
+    if (whole_screen && g.screen_copy) {
+      // Outside what was drawn since the clear, and what the texture held besides the
+      // clear colour, both already hold that colour: the rest of the copy is the same.
+      rect = clipped(bounding(screen_drawn_, g.screen_held), w, h);
+      dest_x = rect.x;
+      dest_y = rect.y;
+    }
+    g.screen_copy = whole_screen;
+    g.screen_held = clipped(screen_drawn_, w, h);
     GLuint from = screen_fbo_;
-    if (screen_samples_ > 0) {
+    if (empty(rect)) {
+      // Nothing to copy: the texture already holds the picture.
+    } else if (screen_samples_ > 0) {
       // A multisampled picture resolves only unflipped: into the resolve buffer first.
       glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_fbo_);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
@@ -890,10 +940,12 @@ bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Textur
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.copy_fbo);
       from = resolve_fbo_;
     }
-    // The screen's rows run bottom to top, the texture's top to bottom: flip on the way.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBlitFramebuffer(rect.x, h - rect.y - rect.height, rect.x + rect.width, h - rect.y, dest_x, dest_y + rect.height,
-                      dest_x + rect.width, dest_y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!empty(rect)) {
+      // The screen's rows run bottom to top, the texture's top to bottom: flip on the way.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+      glBlitFramebuffer(rect.x, h - rect.y - rect.height, rect.x + rect.width, h - rect.y, dest_x,
+                        dest_y + rect.height, dest_x + rect.width, dest_y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   // The CPU sees the picture only when it asks; then it is read from the device.

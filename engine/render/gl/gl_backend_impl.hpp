@@ -49,8 +49,8 @@ class GlBackend : public RenderBackend {
 
   /// The GL texture for `t`, uploaded if its pixels changed; a white one for null.
   GLuint texture_name(const Texture* t);
-  /// Binds the framebuffer that stands for the screen this frame.
-  void bind_screen() const;
+  /// Binds the framebuffer that stands for the screen this frame, to draw anywhere on it.
+  void bind_screen();
   Vec2 screen_size() const { return screen_size_; }
   const std::filesystem::path& shader_dir() const { return shader_dir_; }
   /// Draws of the last frame, for benchmarks.
@@ -95,6 +95,9 @@ class GlBackend : public RenderBackend {
   GLuint screen_fbo_ = 0, screen_color_ = 0, screen_depth_ = 0;
   GLuint resolve_fbo_ = 0, resolve_color_ = 0;
   Vec2 screen_size_{0, 0};
+  // The part of the screen drawn into since the frame's clear (top-left origin);
+  // outside it the screen holds the clear colour, so a capture need not copy it.
+  PixelRect screen_drawn_{};
   int screen_samples_ = -1;
   int wanted_samples_ = 0;
 

@@ -37,8 +37,10 @@ class MirrorOnDevice : public ::testing::Test {
     assets.write("scenes/espelho.json", R"({ "name": "espelho", "objects": [
       { "id": "principal", "components": [ { "type": "Camera", "clear": "Color", "background": [0, 0, 1] } ] },
       { "id": "espelho", "name": "CameraEspelho", "components": [
-          { "type": "Camera", "depth": -1, "clear": "Color", "background": [1, 0, 0] },
-          { "type": "Espelho", "display": { "ref": "vidro" } } ] },
+          { "type": "Camera", "depth": -1, "clear": "Color", "background": [1, 0, 0])" +
+                                             mirror_viewport + R"( },
+          { "type": "Espelho", "display": { "ref": "vidro" } } ] },)" +
+                                             more_objects + R"(
       { "id": "vidro", "components": [ { "type": "MeshHolder", "primitive": "plane" }, { "type": "MeshRenderer" } ] } ] })");
     engine->scenes.load_now("espelho");
   }
@@ -53,6 +55,8 @@ class MirrorOnDevice : public ::testing::Test {
     return *engine->world.find("CameraEspelho")->get_component<Espelho>();
   }
 
+  std::string mirror_viewport;  // camera fields added to the mirror camera
+  std::string more_objects;     // objects added to the scene
   TempAssets assets;
   std::unique_ptr<motor::SdlWindow> window;
   std::unique_ptr<motor::Renderer> renderer;
@@ -81,6 +85,44 @@ TEST_F(MirrorOnDevice, ReadsTheMirrorPictureBackOncePerFrameAndRemakesItAfterARe
   EXPECT_EQ(mirror().textura()->height(), static_cast<int>(renderer->screen_size().y));
   EXPECT_FALSE(first->valid()) << "the old texture is released";
   EXPECT_EQ(mirror().textura()->pixel(1, 1), red);
+}
+
+/// The mirror draws into a corner, and another camera into the opposite one before
+/// it: the capture still holds the whole screen as it was right after the mirror drew.
+class MirrorInACorner : public MirrorOnDevice {
+ protected:
+  MirrorInACorner() {
+    mirror_viewport = R"(, "viewport": { "x": 0, "y": 0, "width": 0.25, "height": 0.5 })";
+    more_objects = R"(
+      { "id": "outra", "name": "OutraCamera", "components": [
+          { "type": "Camera", "depth": -2, "clear": "Color", "background": [0, 1, 0],
+            "viewport": { "x": 0.5, "y": 0.5, "width": 0.5, "height": 0.5 } } ] },)";
+  }
+  motor::Camera& camera(const char* name) { return *engine->world.find(name)->get_component<motor::Camera>(); }
+};
+
+TEST_F(MirrorInACorner, TheCaptureHoldsTheWholeScreenEvenWhereTheCamerasHaveMovedOrStopped) {
+  const motor::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, cleared{0, 0, 0, 1};
+  frame();
+  ASSERT_NE(mirror().textura(), nullptr);
+  {
+    const motor::Texture& t = *mirror().textura();
+    EXPECT_EQ(t.pixel(10, 10), red) << "the mirror's corner";
+    EXPECT_EQ(t.pixel(300, 170), green) << "the camera that drew before it";
+    EXPECT_EQ(t.pixel(300, 10), cleared) << "nothing drawn there yet";
+    EXPECT_EQ(t.pixel(10, 170), cleared);
+  }
+  // The mirror moves to the top-right corner and the other camera stops: where they
+  // drew before is the clear colour again, not a picture left over from the last frame.
+  camera("CameraEspelho").viewport = {0.75f, 0, 0.25f, 0.5f};
+  engine->world.find("OutraCamera")->set_active(false);
+  frame();
+  frame();
+  const motor::Texture& t = *mirror().textura();
+  EXPECT_EQ(t.pixel(10, 10), cleared) << "the corner the mirror left";
+  EXPECT_EQ(t.pixel(300, 170), cleared) << "the camera that stopped";
+  EXPECT_EQ(t.pixel(300, 10), red) << "the mirror's new corner";
+  EXPECT_EQ(mirror().capturas(), 3);
 }
 
 }  // namespace
