@@ -82,18 +82,20 @@ struct GlBackend::GpuTexture {
 };
 
 // What every draw of one camera shares.
+struct GlBackend::LocalLight {
+  Light* light;
+  Vec3 position;
+  Vec3 direction;
+};
+
 struct GlBackend::Frame {
   const Renderer* renderer = nullptr;
   const CameraView* view = nullptr;
   Mat4 projection{1.0f};
   Vec3 sun_direction{0, -1, 0};
   Vec3 sun_color{0, 0, 0};
-  struct LocalLight {
-    Light* light;
-    Vec3 position;
-    Vec3 direction;
-  };
-  std::vector<LocalLight> local_lights;
+  using LocalLight = GlBackend::LocalLight;
+  std::span<const LocalLight> local_lights;  // the backend's kept list
   float draw_distance = 1000;
   bool shadows = false;  // the sun's shadow map is drawn and this camera takes it
   int shadow_taps = 9;
@@ -525,7 +527,8 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
   const Vec3 center = Vec3(model * Vec4(mesh->bounds().center(), 1));
 
   // The nearest local lights, per-pixel ones first, then the rest per vertex.
-  std::vector<const Frame::LocalLight*> near;
+  std::vector<const LocalLight*>& near = near_lights_;
+  near.clear();
   // A light reaches the object when its range touches the object's bounding sphere, in
   // world size: a long road or a wide ground is lit by the lamps along it.
   const Vec3 scale = r.node().lossy_scale();
@@ -730,9 +733,11 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     f.sun_direction = glm::normalize(sun->node().forward());
     f.sun_color = rgb(sun->color, sun->intensity);
   }
+  local_lights_.clear();
   for (Light* l : renderer.lights())
     if (l->kind != LightKind::Directional && l->intensity > 0 && (cam.culling_mask & (1 << l->object().layer())))
-      f.local_lights.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
+      local_lights_.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
+  f.local_lights = local_lights_;
   f.draw_distance = cam.far_clip * renderer.quality().draw_distance;
   f.shadows = shadow_on_ && view.shadows;
   f.shadow_taps = renderer.quality().shadow_taps;
@@ -761,7 +766,8 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
   glActiveTexture(GL_TEXTURE0);
 
   const Frustum frustum(f.projection * view.view);
-  std::vector<std::pair<float, MeshRenderer*>> transparent;
+  std::vector<std::pair<float, MeshRenderer*>>& transparent = transparent_;
+  transparent.clear();
   for (MeshRenderer* r : renderer.mesh_renderers()) {
     if (!(cam.culling_mask & (1 << r->object().layer()))) continue;
     auto* holder = r->object().get_component<MeshHolder>();
