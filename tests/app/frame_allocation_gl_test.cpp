@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/engine.hpp"
@@ -20,6 +21,7 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/layout.hpp"
 #include "engine/window/sdl_window.hpp"
+#include "game/frontend/load.hpp"
 #include "tests/support/alloc_counter.hpp"
 #include "tests/support/gl_context.hpp"
 
@@ -105,7 +107,18 @@ struct WindowedScene {
   const char* test_name;
   const char* scene;
   bool driving;
+  void (*prepare)(Engine&) = nullptr;  ///< after the load, before the first frame
+  friend std::ostream& operator<<(std::ostream& out, const WindowedScene& s) { return out << s.scene; }
 };
+
+/// The loading screen's frames without the loading, which allocates by its nature: its
+/// timed mode, with a wait longer than the test, fills the bar and counts the percentage up.
+void wait_on_the_loading_screen(Engine& engine) {
+  LOAD* screen = engine.world.find_component<LOAD>();
+  ASSERT_NE(screen, nullptr);
+  screen->TipoDeCarregamento = LOAD::TipoCarreg::TempoFixo;
+  screen->TempoFixoSeg = 60;
+}
 
 class WindowedFrameAllocation : public ::testing::TestWithParam<WindowedScene> {
  protected:
@@ -121,6 +134,7 @@ TEST_P(WindowedFrameAllocation, AFrameAllocatesNothingAfterWarmUp) {
   game.engine->scenes.load_build_list();
   game.engine->scenes.load_now(std::string(s.scene));
   ASSERT_GT(game.engine->world.object_count(), 3u) << "the scene loaded";
+  if (s.prepare) s.prepare(*game.engine);
   game.input.throttle = s.driving ? 0.6f : 0.0f;
   game.frames(120);
   ASSERT_GT(game.texts_shown(), 0) << "the scene's canvas shows texts, so their drawing is counted too";
@@ -132,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WindowedFrameAllocation,
                          ::testing::Values(WindowedScene{"TestTrack", "TORA TESTE", true},
                                            WindowedScene{"Map0", "mapa_0", true},
                                            WindowedScene{"StartMenu", "start_menu", false},
-                                           WindowedScene{"LoadingScreen", "carregamento", false}),
+                                           WindowedScene{"LoadingScreen", "carregamento", false, wait_on_the_loading_screen}),
                          [](const auto& info) { return std::string(info.param.test_name); });
 
 }  // namespace
