@@ -81,13 +81,14 @@ struct GlBackend::GpuTexture {
   }
 };
 
-// What every draw of one camera shares.
+// A lamp as one camera's draws use it: where it is and where it points this frame.
 struct GlBackend::LocalLight {
   Light* light;
   Vec3 position;
   Vec3 direction;
 };
 
+// What every draw of one camera shares.
 struct GlBackend::Frame {
   const Renderer* renderer = nullptr;
   const CameraView* view = nullptr;
