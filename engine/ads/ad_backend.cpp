@@ -271,6 +271,9 @@ void AdBackend::request_load(const std::string& unit_id, std::function<void(cons
   const double start = std::max(now_, next_load_start_);
   next_load_start_ = start + settings_.min_load_interval;
   loads_.push_back({start + settings_.load_latency, unit_id, std::move(answer)});
+  // Room to deliver every load on the wire in one step, made now rather than when the
+  // answers come in (a frame like any other).
+  if (due_.capacity() < loads_.size()) due_.reserve(loads_.size());
 }
 
 void AdBackend::post(std::function<void()> event) { events_.push_back(std::move(event)); }
@@ -371,12 +374,14 @@ void AdBackend::poll_input(World& world) {
   now_ = world.time().real_time;
 
   // 1. Network answers that are due. Loads started by what they trigger wait.
-  std::vector<Load> due;
+  std::vector<Load>& due = due_;
+  due.clear();
   while (!loads_.empty() && loads_.front().done_at <= now_ + kTimeSlack) {
     due.push_back(std::move(loads_.front()));
     loads_.pop_front();
   }
   for (Load& l : due) l.answer(l.unit_id.empty() ? Answer{false, kEmptyUnit} : answer(l.unit_id));
+  due.clear();
   for (auto& [id, p] : placements_)
     if (!p.ready && !p.loading && p.retry_at >= 0 && now_ + kTimeSlack >= p.retry_at) load_placement(id);
 

@@ -134,6 +134,7 @@ class AdBackend : public System,
   double now_ = 0;  // real seconds, as of the last delivery step
   double next_load_start_ = 0;
   std::deque<Load> loads_;
+  std::vector<Load> due_;  // the answers of one delivery step: kept, so a frame allocates nothing
   std::vector<std::function<void()>> events_;
   std::vector<std::shared_ptr<BannerView>> banners_;
   std::vector<std::weak_ptr<InterstitialAd>> interstitials_;

@@ -56,7 +56,8 @@ void TouchDrivingControls::each_frame() {
   };
   Spot wheel, gas, brake;
   if (!input->pointer_events().empty() || wheel_finger_ != kNoFinger) {
-    for (const CanvasLayout& canvas : layout_canvases(world(), screen))
+    layout_canvases(world(), screen, layouts_);
+    for (const CanvasLayout& canvas : layouts_)
       for (const LaidOutElement& e : canvas.elements) {
         if (!e.shown) continue;
         if (e.object == steering_wheel.get()) wheel = {true, e.screen};

@@ -25,6 +25,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/input/key_field.hpp"
 #include "engine/math/math.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace motor {
 
@@ -63,6 +64,7 @@ class TouchDrivingControls : public Component {
   float wheel_degrees_ = 0;
   float steering_ = 0;
   float pedal_ = 0;  // steering_ and pedal_ are what the axes were last given
+  std::vector<CanvasLayout> layouts_;  // kept: a held wheel lays the canvases out every frame
 };
 
 }  // namespace motor

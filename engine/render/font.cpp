@@ -25,27 +25,27 @@ constexpr int kBakedHeights[] = {16, 32, 64, 128};
 
 }  // namespace
 
+std::uint32_t next_code_point(std::string_view text, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+  std::uint32_t cp = extra <= 0 ? c : (c & (0x3Fu >> extra));
+  bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
+  for (int k = 1; ok && k <= extra; ++k) {
+    const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+    ok = (cc & 0xC0) == 0x80;
+    cp = (cp << 6) | (cc & 0x3Fu);
+  }
+  if (!ok) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
 std::vector<std::uint32_t> decode_utf8(std::string_view text) {
   std::vector<std::uint32_t> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    std::uint32_t cp = extra <= 0 ? c : (c & (0x3Fu >> extra));
-    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      ok = (cc & 0xC0) == 0x80;
-      cp = (cp << 6) | (cc & 0x3Fu);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
+  for (std::size_t i = 0; i < text.size();) out.push_back(next_code_point(text, i));
   return out;
 }
 
@@ -142,28 +142,32 @@ std::shared_ptr<Texture> Font::atlas_texture(float pixel_height) {
 }
 
 std::vector<GlyphQuad> Font::layout_line(std::string_view utf8, float pixel_height, Vec2 top_left) {
+  std::vector<GlyphQuad> out;
+  layout_line(utf8, pixel_height, top_left, out);
+  return out;
+}
+
+void Font::layout_line(std::string_view utf8, float pixel_height, Vec2 top_left, std::vector<GlyphQuad>& out) {
   float scale = 1;
   Baked& b = baked_for(pixel_height, scale);
-  std::vector<GlyphQuad> out;
   float pen = 0;  // in baked pixels
-  for (std::uint32_t cp : decode_utf8(utf8)) {
-    auto it = b.glyphs.find(cp);
+  const Vec2 baseline = top_left + Vec2(0, b.ascent * scale);
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto it = b.glyphs.find(next_code_point(utf8, i));
     if (it == b.glyphs.end()) it = b.glyphs.find('?');
     stbtt_aligned_quad q;
     float y = 0;
     stbtt_GetPackedQuad(&it->second, kAtlasSize, b.atlas_height, 0, &pen, &y, &q, 0);
-    const Vec2 baseline = top_left + Vec2(0, b.ascent * scale);
     out.push_back({baseline + Vec2(q.x0, q.y0) * scale, baseline + Vec2(q.x1, q.y1) * scale, {q.s0, q.t0}, {q.s1, q.t1}});
   }
-  return out;
 }
 
 float Font::line_width(std::string_view utf8, float pixel_height) {
   float scale = 1;
   Baked& b = baked_for(pixel_height, scale);
   float w = 0;
-  for (std::uint32_t cp : decode_utf8(utf8)) {
-    auto it = b.glyphs.find(cp);
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto it = b.glyphs.find(next_code_point(utf8, i));
     if (it == b.glyphs.end()) it = b.glyphs.find('?');
     w += it->second.xadvance;
   }

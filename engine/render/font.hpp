@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace motor {
 
 /// Code points of a UTF-8 text; a malformed byte becomes U+FFFD.
 std::vector<std::uint32_t> decode_utf8(std::string_view text);
+/// The code point at byte `i` of `text` (i < text.size()), moving `i` past it; a
+/// malformed byte is U+FFFD and one byte long. Walks a text without a list of them.
+std::uint32_t next_code_point(std::string_view text, std::size_t& i);
 
 /// One glyph's square on the screen (pixels) and in its atlas (texture coordinates).
 struct GlyphQuad {
@@ -38,6 +42,9 @@ class Font {
   /// Lays out one line with its top-left corner at `top_left`, `pixel_height` from
   /// the ascender to the descender.
   std::vector<GlyphQuad> layout_line(std::string_view utf8, float pixel_height, Vec2 top_left);
+  /// The same, appended to `out`: a caller that keeps `out` lays lines out every frame
+  /// without allocating once it is long enough.
+  void layout_line(std::string_view utf8, float pixel_height, Vec2 top_left, std::vector<GlyphQuad>& out);
   /// Width in pixels of one line.
   float line_width(std::string_view utf8, float pixel_height);
 

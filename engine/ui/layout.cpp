@@ -43,30 +43,50 @@ Vec2 LaidOutElement::drawn(Vec2 p) const {
   return drawn_pivot + turn_clockwise(p - pivot, rotation);
 }
 
-CanvasLayout layout_canvas(const Canvas& canvas, Vec2 screen_size, bool include_hidden) {
-  CanvasLayout layout;
+void layout_canvas(const Canvas& canvas, Vec2 screen_size, CanvasLayout& layout, bool include_hidden) {
   layout.canvas = &canvas;
   layout.scale = canvas.scale_for(screen_size);
+  layout.elements.clear();
   SceneObject& root = canvas.object();
   const bool shown = root.active_in_hierarchy();
-  if (!shown && !include_hidden) return layout;
+  if (!shown && !include_hidden) return;
   // The canvas object covers the whole screen whatever its own UiRect says.
   const UiBox whole{Vec2{0, 0}, screen_size / layout.scale};
   layout.elements.push_back({&root, UiBox{Vec2{0, 0}, screen_size}, 0, shown});
   const LaidOutElement root_drawn = layout.elements.back();  // unturned: the canvas itself never turns
   for (SceneObject* child : root.children())
     lay_out(*child, whole, root_drawn, 1, layout.scale, include_hidden, layout.elements);
+}
+
+CanvasLayout layout_canvas(const Canvas& canvas, Vec2 screen_size, bool include_hidden) {
+  CanvasLayout layout;
+  layout_canvas(canvas, screen_size, layout, include_hidden);
   return layout;
 }
 
+void layout_canvases(const World& world, Vec2 screen_size, std::vector<CanvasLayout>& out, bool include_hidden) {
+  // The world's kept lists: walking them copies nothing.
+  const std::span<Canvas* const> canvases =
+      include_hidden ? world.all_components<Canvas>() : world.active_components<Canvas>();
+  std::size_t n = 0;
+  for (const Canvas* c : canvases) {
+    if (!include_hidden && !c->is_live()) continue;
+    if (n == out.size()) out.emplace_back();
+    layout_canvas(*c, screen_size, out[n++], include_hidden);
+  }
+  out.resize(n);
+  // Lowest sort_order first, ties in creation order: an insertion sort, stable and in
+  // place (there are a handful of canvases, and a stable sort's buffer would allocate).
+  const auto by_order = [](const CanvasLayout& a, const CanvasLayout& b) {
+    return a.canvas->sort_order < b.canvas->sort_order;
+  };
+  for (auto it = out.begin(); it != out.end(); ++it)
+    std::rotate(std::upper_bound(out.begin(), it, *it, by_order), it, it + 1);
+}
+
 std::vector<CanvasLayout> layout_canvases(const World& world, Vec2 screen_size, bool include_hidden) {
-  std::vector<Canvas*> canvases = world.find_components<Canvas>(include_hidden);
-  std::erase_if(canvases, [&](Canvas* c) { return !include_hidden && !c->is_live(); });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
   std::vector<CanvasLayout> out;
-  out.reserve(canvases.size());
-  for (const Canvas* c : canvases) out.push_back(layout_canvas(*c, screen_size, include_hidden));
+  layout_canvases(world, screen_size, out, include_hidden);
   return out;
 }
 

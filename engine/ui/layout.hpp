@@ -44,4 +44,10 @@ CanvasLayout layout_canvas(const Canvas& canvas, Vec2 screen_size, bool include_
 /// Every live canvas of the world, lowest sort_order first (ties: creation order).
 std::vector<CanvasLayout> layout_canvases(const World& world, Vec2 screen_size, bool include_hidden = false);
 
+/// The same two into `out`, reusing the room its lists already have: code that lays
+/// the canvases out every frame keeps `out` and allocates nothing once the lists have
+/// reached their working size.
+void layout_canvas(const Canvas& canvas, Vec2 screen_size, CanvasLayout& out, bool include_hidden = false);
+void layout_canvases(const World& world, Vec2 screen_size, std::vector<CanvasLayout>& out, bool include_hidden = false);
+
 }  // namespace motor

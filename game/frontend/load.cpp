@@ -1,6 +1,7 @@
 #include "game/frontend/load.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -65,7 +66,12 @@ void LOAD::each_frame() {
     const double share = TempoFixoSeg > 0 ? seconds / static_cast<double>(TempoFixoSeg) : 1.0;
     progresso = static_cast<int>(std::clamp(share, 0.0, 1.0) * 100.0);
   }
-  if (TextoProgresso) TextoProgresso->set_text(textoOriginal + " " + std::to_string(progresso) + "%");
+  if (TextoProgresso) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, progresso).ptr;
+    texto_.assign(textoOriginal).append(" ").append(digits, end).append("%");
+    TextoProgresso->set_text(texto_);
+  }
   if (barraDeCarregamento) barraDeCarregamento->fill_amount = static_cast<float>(progresso) / 100.0f;
 }
 

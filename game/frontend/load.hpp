@@ -55,6 +55,7 @@ class LOAD : public motor::Component {
   motor::Routine TempoFixo();
 
   std::shared_ptr<const motor::LoadProgress> carregamento_;
+  std::string texto_;  // the progress text, put together each frame in the same room
 
  public:
   BOOST_DESCRIBE_CLASS(LOAD, (), (TempoFixoSeg, TipoDeCarregamento, barraDeCarregamento, TextoProgresso), (),

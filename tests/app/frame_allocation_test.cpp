@@ -7,92 +7,25 @@
 // each counted allocation prints its call stack to stderr.
 #include <gtest/gtest.h>
 
-#include <execinfo.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/engine.hpp"
 #include "game/passenger_service/passenger.hpp"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-bool tracing = false;
-thread_local bool in_trace = false;
-
-void note_allocation() {
-  if (!counting.load(std::memory_order_relaxed)) return;
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (tracing && !in_trace) {
-    in_trace = true;
-    void* frames[32];
-    const int n = backtrace(frames, 32);
-    static const char kLine[] = "-- allocation in the frame:\n";
-    (void)!write(2, kLine, sizeof kLine - 1);
-    backtrace_symbols_fd(frames, n, 2);
-    in_trace = false;
-  }
-}
-
-void* allocate(std::size_t size) {
-  note_allocation();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* allocate_aligned(std::size_t size, std::align_val_t align) {
-  note_allocation();
-  const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  note_allocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  note_allocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) { return allocate_aligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocate_aligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/alloc_counter.hpp"
 
 namespace busao::testing {
 namespace {
 
 long allocations_in_frames(motor::World& world, int frames) {
-  allocations = 0;
-  counting = true;
-  for (int i = 0; i < frames; ++i) world.run_frame(1.0 / 60);
-  counting = false;
-  return allocations.load();
+  return allocations_in([&] {
+    for (int i = 0; i < frames; ++i) world.run_frame(1.0 / 60);
+  });
 }
 
 // The engine's frame (input, physics step, components, animator, renderer, GUI pass)
 // with passenger figures of the real template walking and standing.
 TEST(FrameAllocation, WalkingFiguresOfTheRealTemplateAllocateNothing) {
-  tracing = std::getenv("BUSAO_ALLOC_TRACE") != nullptr;
   Engine engine(BUSAO_SOURCE_ASSETS);
   engine.world.log().set_quiet(true);
   engine.world.open_scene("figures", -1);
@@ -119,7 +52,6 @@ TEST(FrameAllocation, WalkingFiguresOfTheRealTemplateAllocateNothing) {
 class FrameAllocation : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FrameAllocation, ADrivingFrameAllocatesNothingAfterWarmUp) {
-  tracing = std::getenv("BUSAO_ALLOC_TRACE") != nullptr;
   Engine engine(BUSAO_SOURCE_ASSETS);
   engine.world.log().set_quiet(true);
   engine.scenes.load_now(std::string(GetParam()));
@@ -127,11 +59,7 @@ TEST_P(FrameAllocation, ADrivingFrameAllocatesNothingAfterWarmUp) {
   engine.input.set_axis("Vertical", 0.6f);
   for (int i = 0; i < 240; ++i) engine.world.run_frame(1.0 / 60);
 
-  allocations = 0;
-  counting = true;
-  for (int i = 0; i < 120; ++i) engine.world.run_frame(1.0 / 60);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0) << "allocations in 120 frames of " << GetParam()
+  EXPECT_EQ(allocations_in_frames(engine.world, 120), 0) << "allocations in 120 frames of " << GetParam()
                                    << " (BUSAO_ALLOC_TRACE=1 shows where)";
   engine.world.clear();
 }
@@ -151,11 +79,7 @@ TEST(FrameAllocationCounter, SeesAComponentThatAllocatesEachFrame) {
   world.open_scene("s", -1);
   world.create_object("o").add_component<Hoarder>();
   world.run_frame(1.0 / 60);
-  allocations = 0;
-  counting = true;
-  for (int i = 0; i < 10; ++i) world.run_frame(1.0 / 60);
-  counting = false;
-  EXPECT_GE(allocations.load(), 10);
+  EXPECT_GE(allocations_in_frames(world, 10), 10);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "engine/render/gl/canvas_painter.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include <spdlog/spdlog.h>
 
@@ -93,17 +92,23 @@ void CanvasPainter::text(const std::string& utf8, Vec2 min, Vec2 size, float pix
   }
   if (!font_ || utf8.empty() || pixel_height < 1) return;
   const GLuint atlas = backend_.texture_name(font_->atlas_texture(pixel_height).get());
-  // Lines stack from the rectangle's middle; each is aligned on its own.
-  std::vector<std::string> lines;
-  std::stringstream in(utf8);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // Lines stack from the rectangle's middle; each is aligned on its own. A last "\n"
+  // ends the last line rather than starting an empty one.
+  const std::string_view all(utf8);
+  std::size_t line_count = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
+  if (all.back() == '\n') --line_count;
   const float line_height = pixel_height * 1.15f;
-  float y = min.y + (size.y - line_height * static_cast<float>(lines.size())) * 0.5f + (line_height - pixel_height) * 0.5f;
-  for (const std::string& line : lines) {
+  float y = min.y + (size.y - line_height * static_cast<float>(line_count)) * 0.5f + (line_height - pixel_height) * 0.5f;
+  std::size_t start = 0;
+  for (std::size_t n = 0; n < line_count; ++n) {
+    const std::size_t end = std::min(all.find('\n', start), all.size());
+    const std::string_view line = all.substr(start, end - start);
+    start = end + 1;
     const float w = font_->line_width(line, pixel_height);
     const float x = align == 0 ? min.x : align == 2 ? min.x + size.x - w : min.x + (size.x - w) * 0.5f;
-    for (const GlyphQuad& g : font_->layout_line(line, pixel_height, {std::round(x), std::round(y)}))
-      quad(g.min, g.max, g.uv_min, g.uv_max, c, atlas);
+    glyphs_.clear();
+    font_->layout_line(line, pixel_height, {std::round(x), std::round(y)}, glyphs_);
+    for (const GlyphQuad& g : glyphs_) quad(g.min, g.max, g.uv_min, g.uv_max, c, atlas);
     y += line_height;
   }
 }
@@ -111,21 +116,25 @@ void CanvasPainter::text(const std::string& utf8, Vec2 min, Vec2 size, float pix
 const Texture* CanvasPainter::texture_at(World& world, const std::string& path) {
   if (path.empty()) return nullptr;
   AssetStore* assets = world.service<AssetStore>();
-  if (!assets || std::find(failed_textures_.begin(), failed_textures_.end(), path) != failed_textures_.end())
-    return nullptr;
+  if (!assets) return nullptr;
+  if (assets != textures_from_) {
+    textures_.clear();
+    textures_from_ = assets;
+  }
+  if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+  std::shared_ptr<Texture> t;
   try {
-    return assets->load<Texture>(path).get();
+    t = assets->load<Texture>(path);
   } catch (const std::runtime_error& e) {
     spdlog::error("{}", e.what());
-    failed_textures_.push_back(path);
-    return nullptr;
   }
+  return textures_.emplace(path, std::move(t)).first->second.get();
 }
 
 void CanvasPainter::paint(Renderer& renderer, World& world) {
   const Vec2 screen = renderer.screen_size();
-  const auto layouts = layout_canvases(world, screen);
-  if (layouts.empty()) return;
+  layout_canvases(world, screen, layouts_);
+  if (layouts_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -144,7 +153,7 @@ void CanvasPainter::paint(Renderer& renderer, World& world) {
   const Vec2 pointer = input ? input->pointer_position() : Vec2(-1);
   const bool pointer_down = input && input->pointers_down() > 0;
 
-  for (const CanvasLayout& layout : layouts) {
+  for (const CanvasLayout& layout : layouts_) {
     for (const LaidOutElement& e : layout.elements) {
       if (!e.shown) continue;
       SceneObject& o = *e.object;

@@ -6,17 +6,20 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/math.hpp"
+#include "engine/render/font.hpp"
 #include "engine/render/gl/gl_program.hpp"
+#include "engine/ui/layout.hpp"
 
 namespace motor {
 class Renderer;
 class World;
 class Font;
 class Texture;
-struct LaidOutElement;
+class AssetStore;
 }  // namespace motor
 
 namespace motor::gl {
@@ -47,13 +50,19 @@ class CanvasPainter {
   const Texture* texture_at(World& world, const std::string& path);
 
   GlBackend& backend_;
+  // Kept from frame to frame, so that a frame lays out and draws without allocating.
+  std::vector<CanvasLayout> layouts_;
+  std::vector<GlyphQuad> glyphs_;  // one line's
   std::unique_ptr<Program> program_;
   GLuint vao_ = 0, vbo_ = 0;
   std::vector<UiVertex> vertices_;
   GLuint batch_texture_ = 0;
   std::shared_ptr<Font> font_;
   bool font_tried_ = false;
-  std::vector<std::string> failed_textures_;
+  // The pictures elements name, loaded on first use (null: it could not be read, and
+  // that was said once); from the store they came from.
+  std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+  const AssetStore* textures_from_ = nullptr;
   const LaidOutElement* turning_ = nullptr;  // the element being drawn: its quads turn with it
 };
 

@@ -107,6 +107,13 @@ struct GlBackend::GpuTexture {
   }
 };
 
+// A lamp as one camera's draws use it: where it is and where it points this frame.
+struct GlBackend::LocalLight {
+  Light* light;
+  Vec3 position;
+  Vec3 direction;
+};
+
 // What every draw of one camera shares.
 struct GlBackend::Frame {
   const Renderer* renderer = nullptr;
@@ -114,12 +121,8 @@ struct GlBackend::Frame {
   Mat4 projection{1.0f};
   Vec3 sun_direction{0, -1, 0};
   Vec3 sun_color{0, 0, 0};
-  struct LocalLight {
-    Light* light;
-    Vec3 position;
-    Vec3 direction;
-  };
-  std::vector<LocalLight> local_lights;
+  using LocalLight = GlBackend::LocalLight;
+  std::span<const LocalLight> local_lights;  // the backend's kept list
   float draw_distance = 1000;
   int pixel_lights = kMaxPixelLights;
   bool shadows = false;  // the sun's shadow map is drawn and this camera takes it
@@ -567,7 +570,8 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
   const Vec3 center = Vec3(model * Vec4(mesh->bounds().center(), 1));
 
   // The nearest local lights, per-pixel ones first, then the rest per vertex.
-  std::vector<const Frame::LocalLight*> near;
+  std::vector<const LocalLight*>& near = near_lights_;
+  near.clear();
   // A light reaches the object when its range touches the object's bounding sphere, in
   // world size: a long road or a wide ground is lit by the lamps along it.
   const Vec3 scale = r.node().lossy_scale();
@@ -784,10 +788,12 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
   // A lamp whose reach lies wholly outside the view lights no pixel of it: left out, it
   // costs none of the pixels the surfaces near it would otherwise spend on it.
   const Frustum frustum(f.projection * view.view);
+  local_lights_.clear();
   for (Light* l : renderer.lights())
     if (l->kind != LightKind::Directional && l->intensity > 0 && (cam.culling_mask & (1 << l->object().layer())) &&
         frustum.sees(l->node().position(), l->range))
-      f.local_lights.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
+      local_lights_.push_back({l, l->node().position(), glm::normalize(l->node().forward())});
+  f.local_lights = local_lights_;
   f.draw_distance = cam.far_clip * renderer.quality().draw_distance;
   f.shadows = shadow_on_ && view.shadows;
   f.shadow_taps = renderer.quality().shadow_taps;
@@ -816,7 +822,8 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
   glBindTexture(GL_TEXTURE_2D, f.shadows ? shadow_depth_ : white_);
   glActiveTexture(GL_TEXTURE0);
 
-  std::vector<std::pair<float, MeshRenderer*>> transparent;
+  std::vector<std::pair<float, MeshRenderer*>>& transparent = transparent_;
+  transparent.clear();
   for (MeshRenderer* r : renderer.mesh_renderers()) {
     if (!(cam.culling_mask & (1 << r->object().layer()))) continue;
     auto* holder = r->object().get_component<MeshHolder>();

@@ -89,6 +89,12 @@ class GlBackend : public RenderBackend {
   GLuint particle_vao_ = 0, particle_vbo_ = 0;
   std::vector<Vertex> particle_vertices_;
   std::vector<std::pair<float, MeshRenderer*>> opaque_;  // one camera's solid surfaces, in drawing order
+  // One camera's see-through surfaces and local lights, and one surface's nearby
+  // lights: cleared, not freed, so that a frame fills them without allocating.
+  struct LocalLight;
+  std::vector<std::pair<float, MeshRenderer*>> transparent_;
+  std::vector<LocalLight> local_lights_;
+  std::vector<const LocalLight*> near_lights_;
 
   // The screen is drawn into our own framebuffer (multisampled at high quality)
   // and copied to the window at the end of the frame; reads come from it.

@@ -5,6 +5,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <new>
+
 #include "engine/render/font.hpp"
 #include "engine/render/gl/gl_backend_impl.hpp"
 
@@ -12,10 +14,16 @@ namespace motor::gl {
 
 namespace {
 constexpr float kFontPixels = 20;
-}
+
+// The GUI library's memory comes from the program's operator new like the rest of
+// the program's, so whatever watches that (the allocation counter of the tests) sees it.
+void* gui_allocate(std::size_t size, void*) { return ::operator new(size); }
+void gui_free(void* p, void*) { ::operator delete(p); }
+}  // namespace
 
 ImGuiGui::ImGuiGui(SDL_Window* window, void* gl_context, GlBackend& backend) : backend_(backend) {
   IMGUI_CHECKVERSION();
+  ImGui::SetAllocatorFunctions(gui_allocate, gui_free, nullptr);
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the GUI is saved between runs

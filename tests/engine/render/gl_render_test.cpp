@@ -476,6 +476,44 @@ TEST_F(GlRender, TextLabelsDrawGlyphsInsideTheirRectangleWithAccents) {
   EXPECT_NE(with, frame());
 }
 
+/// The first and last screen rows with ink in a column band, top row 0; {-1, -1} with none.
+std::pair<int, int> inked_rows(const std::vector<std::uint8_t>& px, int x0, int x1) {
+  int first = -1, last = -1;
+  for (int y = 0; y < kH; ++y)
+    if (ink_inside(px, x0, y, x1, y + 1) > 0) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  return {first, last};
+}
+
+TEST_F(GlRender, LinesOfALabelStackAboutItsMiddleAndALastNewlineAddsNone) {
+  if (Font::find_system_font().empty()) GTEST_SKIP() << "no TrueType font installed (fonts-dejavu-core)";
+  camera();
+  SceneObject& c = canvas();
+  auto& label = element(c, {60, 20}, {200, 200}).add_component<Label>();
+  label.font_size = 40;
+  label.color = {1, 1, 1, 1};
+  label.set_text("I");
+  const auto [one_top, one_bottom] = inked_rows(frame(), 0, kW);
+  ASSERT_GE(one_top, 0);
+  EXPECT_NEAR((one_top + one_bottom) / 2.0, 120, 4) << "one line in the middle of the rectangle";
+
+  label.set_text("I\nI");
+  const auto two = frame();
+  const auto [two_top, two_bottom] = inked_rows(two, 0, kW);
+  EXPECT_NEAR((two_top + two_bottom) / 2.0, 120, 4) << "two lines, centred together";
+  EXPECT_NEAR(two_bottom - two_top, (one_bottom - one_top) + 40 * 1.15, 3) << "a line's height apart";
+
+  label.set_text("I\nI\n");
+  EXPECT_EQ(frame(), two) << "a newline that ends the text starts no line";
+
+  label.set_text("I\n\nI");
+  const auto [three_top, three_bottom] = inked_rows(frame(), 0, kW);
+  EXPECT_NEAR(three_bottom - three_top, (one_bottom - one_top) + 2 * 40 * 1.15, 3) << "an empty line between";
+  EXPECT_NEAR((three_top + three_bottom) / 2.0, 120, 4);
+}
+
 TEST_F(GlRender, AFilledImageAtHalfCoversTheLeftHalf) {
   camera();
   SceneObject& c = canvas();
