@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,14 +31,23 @@ std::size_t first_missing(const std::vector<Event>& events, const std::vector<Ev
   return w;
 }
 
+// Where a run in `dir` keeps its data (the best results land there) and its trace.
+std::filesystem::path data_of(const TempAssets& dir) { return dir.root() / "data"; }
+std::filesystem::path trace_of(const TempAssets& dir) { return dir.root() / "t.jsonl"; }
+
+// Plays mapa_0 headless for `seconds` with assets/scripts/<script>.script, its data and
+// trace in `dir`. A frame of 1/30 s keeps the sanitizer build's runs short; the scripts'
+// pedal times bring the bus to a stand inside each stop's trigger at 1/60 s as well.
+BusaoRun play_mapa_0(const TempAssets& dir, const std::string& script, int seconds) {
+  return run_busao("--headless --scene mapa_0 --seconds " + std::to_string(seconds) + " --dt 0.0333333 --data-dir " +
+                   data_of(dir).string() + " --script " + std::string(BUSAO_SOURCE_ASSETS) + "/scripts/" + script +
+                   ".script --trace " + trace_of(dir).string());
+}
+
 TEST(MapLine, TheBusBoardsAtErechimAndAlightsAtPassoFundo) {
   TempAssets dir;
-  const auto trace = dir.root() / "t.jsonl";
-  const std::string script = std::string(BUSAO_SOURCE_ASSETS) + "/scripts/mapa_0_linha.script";
-  // A frame of 1/30 s keeps the sanitizer build's run short; the script's pedal times
-  // bring the bus to a stand inside each stop's trigger at 1/60 s as well.
-  const BusaoRun r = run_busao("--headless --scene mapa_0 --seconds 34 --dt 0.0333333 --data-dir " +
-                               (dir.root() / "data").string() + " --script " + script + " --trace " + trace.string());
+  const auto trace = trace_of(dir);
+  const BusaoRun r = play_mapa_0(dir, "mapa_0_linha", 34);
   ASSERT_EQ(r.status, 0) << r.output;
 
   std::vector<Event> events;
@@ -76,11 +86,9 @@ TEST(MapLine, TheBusBoardsAtErechimAndAlightsAtPassoFundo) {
 // punctuality and the results, and the results panel's button goes back to the menu.
 TEST(MapLine, TheWholeLineIsServedAndItsResultsAreKept) {
   TempAssets dir;
-  const auto trace = dir.root() / "t.jsonl";
-  const auto data = dir.root() / "data";
-  const std::string script = std::string(BUSAO_SOURCE_ASSETS) + "/scripts/mapa_0_linha_completa.script";
-  const BusaoRun r = run_busao("--headless --scene mapa_0 --seconds 142 --dt 0.0333333 --data-dir " + data.string() +
-                               " --script " + script + " --trace " + trace.string());
+  const auto trace = trace_of(dir);
+  const auto data = data_of(dir);
+  const BusaoRun r = play_mapa_0(dir, "mapa_0_linha_completa", 142);
   ASSERT_EQ(r.status, 0) << r.output;
 
   std::vector<std::string> served, line, script_errors;
@@ -137,11 +145,9 @@ TEST(MapLine, TheWholeLineIsServedAndItsResultsAreKept) {
 // time, the fares paid, and the results kept.
 TEST(MapLine, TheDrivenLineServesEveryStopOnTimeWithTheDoors) {
   TempAssets dir;
-  const auto trace = dir.root() / "t.jsonl";
-  const auto data = dir.root() / "data";
-  const std::string script = std::string(BUSAO_SOURCE_ASSETS) + "/scripts/mapa_0_linha_dirigida.script";
-  const BusaoRun r = run_busao("--headless --scene mapa_0 --seconds 1065 --dt 0.0333333 --data-dir " + data.string() +
-                               " --script " + script + " --trace " + trace.string());
+  const auto trace = trace_of(dir);
+  const auto data = data_of(dir);
+  const BusaoRun r = play_mapa_0(dir, "mapa_0_linha_dirigida", 1065);
   ASSERT_EQ(r.status, 0) << r.output;
 
   std::vector<std::string> served, errors;
