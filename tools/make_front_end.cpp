@@ -298,13 +298,15 @@ J start_menu(const fs::path& assets) {
   const J back = J::array({call("menu", "StartMenu", "CloseMain")});
 
   // Main panel: the title top left, the column of buttons on the left, the bus on the right.
-  // The bottom-right corner (340 x 120) is left free for the coins button and label.
+  // The ad banner's strip covers the top 100 units at 16:9 and about 115 at 4:3, so the title
+  // starts below it. The bottom-right corner (340 x 120) is left free for the coins button and label.
   J main_children = J::array();
-  main_children.push_back(text_object("titulo", rect({0, 0}, {0, 0}, {60, 70}, {520, 100}), label("BUSÃO", 96, kYellow, "Left")));
-  main_children.push_back(text_object("subtitulo", rect({0, 0}, {0, 0}, {64, 168}, {520, 36}),
+  main_children.push_back(text_object("titulo", rect({0, 0}, {0, 0}, {60, 116}, {520, 100}), label("BUSÃO", 96, kYellow, "Left")));
+  main_children.push_back(text_object("subtitulo", rect({0, 0}, {0, 0}, {64, 210}, {520, 36}),
                                       label("Simulador de ônibus", 30, kMuted, "Left")));
-  const float x = 60, w = 380, h = 56, gap = 12;
-  float y = 230;
+  // The column ends 610 units down: a 19.5:9 phone shows only about 650.
+  const float x = 60, w = 380, h = 50, gap = 10;
+  float y = 260;
   const auto column = [&](const std::string& id, const std::string& text, J on_click, bool primary, J keys = J::array()) {
     main_children.push_back(button(id, text, rect({0, 0}, {0, 0}, {x, y}, {w, h}), on_click, primary, keys));
     y += h + gap;

@@ -1,7 +1,7 @@
 // The results back in the start menu: a short line driven to its end in-process, its
 // "Voltar ao menu", and the menu that shows the trip once; the best results listed from
 // the data directory, and a damaged file that is named once and left alone; and the
-// generated start menu's panel, clear of the banner and of the coins' corner.
+// generated start menu's panel, title and buttons, clear of the banner and of the coins' corner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,6 +261,36 @@ TEST(ResultadosNoMenuGerado, TheStartMenusPanelShowsTheTripClearOfTheAds) {
     EXPECT_GE(caixa.min.x, 0);
     EXPECT_LE(caixa.max().x, tela.x);
     EXPECT_LE(caixa.max().y, tela.y);
+  }
+  engine.world.clear();
+}
+
+// The main panel's title and its column of buttons start below the banner and end on the
+// screen, the phone's too (it shows only about 650 units of height).
+TEST(ResultadosNoMenuGerado, TheStartMenusTitleAndButtonsClearTheBannerAndFitTheScreen) {
+  TempAssets dir;
+  motor::DataDirectory dados(dir.root() / "dados");
+  Engine engine(BUSAO_SOURCE_ASSETS);
+  engine.world.log().set_quiet(true);
+  engine.world.provide(&dados);
+  engine.scenes.load_now("start_menu");
+  engine.world.run_frame(kFrame);
+
+  const std::vector<std::string> nomes = {"titulo", "subtitulo", "Jogar", "ModoLivre", "Carros",
+                                          "Recordes", "Configuracoes", "Sair"};
+  for (const motor::Vec2 tela : {motor::Vec2{1280, 720}, motor::Vec2{2340, 1080}, motor::Vec2{640, 480}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(tela.x)) + "x" + std::to_string(static_cast<int>(tela.y)));
+    std::vector<std::string> vistos;
+    const float banner_embaixo = 50 * tela.y / 360;
+    for (const auto& canvas : motor::layout_canvases(engine.world, tela))
+      for (const auto& e : canvas.elements) {
+        const std::string& nome = e.object->name();
+        if (std::find(nomes.begin(), nomes.end(), nome) == nomes.end()) continue;
+        vistos.push_back(nome);
+        EXPECT_GE(e.screen.min.y, banner_embaixo) << nome << " starts under the banner";
+        EXPECT_LE(e.screen.max().y, tela.y) << nome << " ends below the screen";
+      }
+    EXPECT_EQ(vistos.size(), nomes.size());
   }
   engine.world.clear();
 }
