@@ -149,7 +149,9 @@ TEST(TouchDrivingControls, HoldingTheWheelRightTurnsTheDrawnWheelClockwise) {
     h.rig.run(0.5);
     ASSERT_NEAR(touch.wheel_degrees(), 90, 1);
     EXPECT_EQ(face->get_component<UiRect>()->rotation, touch.wheel_degrees());
-    if (own_face) EXPECT_EQ(wheel.get_component<UiRect>()->rotation, 0) << "the touch area stays put";
+    if (own_face) {
+      EXPECT_EQ(wheel.get_component<UiRect>()->rotation, 0) << "the touch area stays put";
+    }
     // Clockwise: the marker that was above the centre is now to its right, at the same height.
     const Vec2 held = marker_drawn();
     EXPECT_NEAR(held.x, 200 + (500 - top.y), 0.5f);

@@ -77,7 +77,7 @@ TEST_F(BackgroundLoad, ABrokenFileFailsWithTheSameMessageAsALoadAtOnceAndTheMenu
 }
 
 TEST(SceneText, OddButValidLayoutsParseToTheSameDocument) {
-  for (const std::string text :
+  for (const std::string& text :
        {std::string(R"({"objects":[],"name":"a"})"), std::string(R"(  {  "name" : "a" , "objects" : [ 1 , {"b":"]"} ] }  )"),
         std::string(R"({"objects":[{"id":"\\"}]})"), std::string(R"({})"),
         std::string(R"({"settings":{"fog":[1,2]},"objects":[{"n":"\u00e3"}]})")}) {
