@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,6 +95,27 @@ struct BodyRecord {
   Vec3 node_position{0, 0, 0};
   Quat node_rotation{1, 0, 0, 0};
 };
+
+/// The lone boxes a ray's broadphase walk came by, set aside to be hit exactly after it
+/// (box_ray.cpp): a callback's needsCollision is const and cannot report a hit itself.
+/// Room for a fixed number keeps a ray free of allocations; boxes past it go to Bullet.
+struct BoxesOnTheWay {
+  static constexpr int kMost = 16;
+  /// True when `object` is a lone box and was set aside; false leaves it to Bullet.
+  bool take(const btCollisionObject* object) const;
+  mutable std::array<const btCollisionObject*, kMost> found{};
+  mutable int count = 0;
+};
+
+/// Where the segment from -> to first enters a lone box collider, as a fraction of it,
+/// and the face's world normal. False when it passes by or starts inside the box.
+bool ray_into_box(const btCollisionObject& object, const btVector3& from, const btVector3& to, btScalar& fraction,
+                  btVector3& normal);
+
+/// `world.rayTest`, then the boxes `cb` set aside in `boxes`, hit exactly and handed to
+/// `cb` as any hit would be.
+void cast_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+              btCollisionWorld::RayResultCallback& cb, const BoxesOnTheWay& boxes);
 
 /// Which pairs Bullet looks at (see physics_world.hpp for the trigger rules).
 struct PairFilter : btOverlapFilterCallback {

@@ -16,7 +16,7 @@ class LineCallback : public btCollisionWorld::RayResultCallback {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* x = static_cast<const Proxy*>(object->getUserPointer());
     if (!x) return false;
-    if (x->solo) return accepts(*x->solo->collider, x->solo->trigger);
+    if (x->solo) return accepts(*x->solo->collider, x->solo->trigger) && !boxes.take(object);
     return !x->body->children.empty();  // a body's colliders are judged one by one
   }
 
@@ -33,6 +33,7 @@ class LineCallback : public btCollisionWorld::RayResultCallback {
 
   Collider* collider = nullptr;
   btVector3 normal{0, 1, 0};
+  BoxesOnTheWay boxes;
 
  private:
   bool accepts(const Collider& c, bool trigger) const {
@@ -72,7 +73,7 @@ bool PhysicsWorld::Impl::cast(Vec3 a, Vec3 b, LineHit* hit, LineTestOptions opti
   if (a == b) return false;
   const btVector3 from = to_bt(a), to = to_bt(b);
   LineCallback cb(*this, options);
-  world.rayTest(from, to, cb);
+  cast_ray(world, from, to, cb, cb.boxes);
   if (!cb.collider) return false;
   if (hit) {
     const float f = cb.m_closestHitFraction;

@@ -28,7 +28,7 @@ class VehicleRaycaster : public btVehicleRaycaster {
         if (o == chassis || !o->hasContactResponse()) return false;
         const auto* x = static_cast<const Proxy*>(o->getUserPointer());
         if (!x || (x->body && x->body->children.empty())) return false;
-        return true;
+        return !(x->solo && boxes.take(o));
       }
       btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : 0;
@@ -36,8 +36,9 @@ class VehicleRaycaster : public btVehicleRaycaster {
       }
       const btCollisionObject* chassis;
       int child = 0;
+      BoxesOnTheWay boxes;
     } cb(from, to, &chassis_);
-    impl_.world.rayTest(from, to, cb);
+    cast_ray(impl_.world, from, to, cb, cb.boxes);
     const std::size_t wheel = hits.empty() ? 0 : std::size_t(calls++) % hits.size();
     if (!cb.hasHit()) {
       if (wheel < hits.size()) hits[wheel] = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "tests/support/driving_rig.hpp"
 
 namespace motor {
@@ -46,6 +47,32 @@ TEST(BusDrive, ShiftsUpUnderThrottleAndDownToFirstWhenBrakingToAStop) {
   bus.rig.run(0.1);
   EXPECT_EQ(bus.b.drive->gear(), 1);
   EXPECT_EQ(bus.b.drive->selector(), GearSelector::Drive);
+}
+
+// A map may lay its ground as one long box. The wheels must find its top everywhere, not
+// only near its centre: 1.5 km from it they used to lose the ground and the bus bounced
+// and wandered off its line.
+TEST(BusDrive, OnALongGroundSlabEveryWheelKeepsTheGroundAndTheBusRunsStraight) {
+  DrivingRig rig;
+  SceneObject& slab = rig.world.create_object("chao");
+  slab.node().set_position({0, -10, 1500});
+  auto& box = slab.add_component<BoxCollider>();
+  box.size = {40, 20, 4000};
+  box.refresh();
+  BuiltBus b = rig.bus(city_bus(), city_bus().gross_mass_kg);
+  rig.run(2);
+  const float ride = b.object->node().position().y;
+  rig.pedal(1);
+  int airborne = 0;
+  for (int frame = 0; frame < 1000; ++frame) {  // 20 s
+    rig.run(0.02);
+    for (const Wheel* w : b.wheels) airborne += !w->is_grounded();
+  }
+  const Vec3 at = b.object->node().position();
+  EXPECT_EQ(airborne, 0);
+  EXPECT_GT(at.z, 100);
+  EXPECT_NEAR(at.x, 0, 0.5f);
+  EXPECT_NEAR(at.y, ride, 0.05f);
 }
 
 TEST(BusDrive, ParkingBrakeHoldsTheLadenBusOnASlopeAndItRollsWithout) {

@@ -493,6 +493,21 @@ TEST(LineTests, RayCastAlongADirection) {
   EXPECT_FALSE(s.physics.ray_cast({3, 10, 4}, {0, 0, 0}, 50));  // no direction, no hit
 }
 
+// A long ground slab, as a road's or a map's ground may be: a ray down finds its top at
+// the true height wherever it lands, far from the slab's centre too.
+TEST(LineTests, ARayDownFindsALongSlabsTopAtItsTrueHeight) {
+  PhysicsScene s;
+  s.ground(0, {40, 20, 4000});
+  for (const Vec3 start : {Vec3{0, 2, 0}, Vec3{3, 2, 150}, Vec3{-12, 2, 900}, Vec3{7, 1, -1990}, Vec3{19, 0.5f, 1500}}) {
+    SCOPED_TRACE(::testing::Message() << start.x << ", " << start.z);
+    LineHit hit;
+    ASSERT_TRUE(s.physics.line_test(start, start - Vec3{0, 4, 0}, &hit));
+    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    EXPECT_NEAR(hit.distance, start.y, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
+  }
+}
+
 TEST(LineTests, StaticObjectsThatMoveAreFoundWhereTheyAre) {
   PhysicsScene s;
   SceneObject& wall = s.box("muro", {0, 0, 10}, {2, 2, 1});
