@@ -425,6 +425,39 @@ TEST_F(GlLightingOnGround, AtTheLowestLevelEveryForcePixelLampStillLightsPerPixe
   EXPECT_LT(brightness(ground(px, -3, 6)), 40) << "dark between the pools";
 }
 
+TEST_F(GlLighting, TheWindowGlassLooksAsTheStandardShaderDrewItInTheSunAndInShadow) {
+  // A bus window over an orange wall, the sun from above and behind the camera, a
+  // board out of view above it shading the pane's left half. The glass's own cheap
+  // shader must give the pixels the standard lit one gives, shadow included.
+  engine->renderer.set_quality_level(1, true);
+  engine->renderer.settings().ambient_intensity = 0.4f;
+  engine->renderer.settings().reflection_intensity = 1;
+  camera();
+  light(LightKind::Directional, {0, 0, 0}, {45, 0, 0}, 1).shadows = true;
+  box({0, 0, 6}, {1, 0.5f, 0, 1}).node().set_local_scale({8, 8, 0.1f});
+  MeshRenderer& board = box({-0.6f, 1.41f, 1.59f}, {0.2f, 0.2f, 0.2f, 1});
+  board.node().set_local_scale({1, 0.05f, 1});
+  MeshRenderer& pane = lit_box({0, 0, 3}, {2, 1.5f, 0.01f}, {0.55f, 0.68f, 0.74f, 0.3f});
+  Material& glass = pane.material();
+  glass.transparent = true;
+  glass.double_sided = true;
+  glass.smoothness = 0.9f;
+  glass.specular = 1;
+  glass.specular_power = 512;
+  const auto standard = frame();
+  glass.shader = engine->assets.load<Shader>("shaders/vidro.frag");
+  const auto own = frame();
+  const int shaded_x = kW / 2 - 35, sunlit_x = kW / 2 + 35, y = kH / 2;
+  for (int x : {shaded_x, sunlit_x}) {
+    const Rgba a = at(standard, x, y), b = at(own, x, y);
+    EXPECT_NEAR(a.r, b.r, 8) << x;
+    EXPECT_NEAR(a.g, b.g, 8) << x;
+    EXPECT_NEAR(a.b, b.b, 8) << x;
+  }
+  EXPECT_GT(brightness(at(own, sunlit_x, y)), brightness(at(own, shaded_x, y)) + 30) << "the board's shadow";
+  EXPECT_GT(at(own, sunlit_x, y).b, at(own, kW / 2 + 90, y).b + 20) << "the wall seen through a blue tint";
+}
+
 TEST_F(GlLighting, ALampsGlowFacesTheCameraFromTheFrontAndHidesFromBehind) {
   camera();
   SceneObject& glow = engine->world.create_object("Brilho");
