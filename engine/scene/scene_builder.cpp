@@ -272,23 +272,31 @@ template <class Given>
 void check_scale(Vec3 s, const Given& given, const LoadContext& cx) {
   if (!(s.x > 0 && s.y > 0 && s.z > 0)) cx.fail("a scale is above 0 on every axis, got " + given().dump());
 }
-/// A number the quick reader took, read as read_value reads the document's number: a
-/// value beyond a float is refused with the same message.
-float float_of(const PlainNumber& number, const LoadContext& cx) {
+/// A number the quick reader took for `field`, read as read_value reads the document's
+/// number: a value beyond a float is refused with the same message. The context names
+/// the field only then, so that the many numbers that fit cost no text.
+float float_of(const PlainNumber& number, const char* field, LoadContext& cx) {
   const double v = number.as_double();
   if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
     return static_cast<float>(v);
+  cx.field = field;
   float out = 0;
   read_value(number.as_json(), out, cx);
   return out;
 }
-Vec3 vec3_of(const std::array<PlainNumber, 3>& numbers, const LoadContext& cx) {
-  return {float_of(numbers[0], cx), float_of(numbers[1], cx), float_of(numbers[2], cx)};
+Vec3 vec3_of(const std::array<PlainNumber, 3>& numbers, const char* field, LoadContext& cx) {
+  return {float_of(numbers[0], field, cx), float_of(numbers[1], field, cx), float_of(numbers[2], field, cx)};
+}
+}  // namespace
+
+namespace {
+[[noreturn]] void fail_duplicate_id(std::string_view id, const LoadContext& cx) {
+  cx.fail("duplicate id \"" + std::string(id) + "\"");
 }
 }  // namespace
 
 void SceneBuilder::set_id(std::string_view id, SceneObject& object, const LoadContext& cx) {
-  if (!ids_.add(id, &object)) cx.fail("duplicate id \"" + std::string(id) + "\"");
+  if (!ids_.add(id, &object)) fail_duplicate_id(id, cx);
 }
 
 void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx) {
@@ -338,9 +346,10 @@ void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& objec
 
 void SceneBuilder::read_plain_fields(const PlainObject& plain, SceneObject& object, LoadContext& cx) {
   // The same fields in the same order as read_object_fields, from values already typed.
-  if (plain.has_id) {
+  // The context is told the field only when a message needs it.
+  if (plain.has_id && !ids_.add(plain.id, &object)) {
     cx.field = "id";
-    set_id(plain.id, object, cx);
+    fail_duplicate_id(plain.id, cx);
   }
   if (plain.has_name && object.name() != plain.name) object.set_name(std::string(plain.name));
   if (plain.has_tag) object.set_tag(std::string(plain.tag));
@@ -352,21 +361,17 @@ void SceneBuilder::read_plain_fields(const PlainObject& plain, SceneObject& obje
     object.set_layer(layer);
   }
   if (plain.has_active) object.set_active(plain.active);
-  if (plain.has_position) {
-    cx.field = "position";
-    object.node().set_local_position(vec3_of(plain.position, cx));
-  }
-  if (plain.has_rotation) {
-    cx.field = "rotation";
-    object.node().set_local_euler(vec3_of(plain.rotation, cx));
-  }
+  if (plain.has_position) object.node().set_local_position(vec3_of(plain.position, "position", cx));
+  if (plain.has_rotation) object.node().set_local_euler(vec3_of(plain.rotation, "rotation", cx));
   if (plain.has_scale) {
-    cx.field = "scale";
-    const Vec3 s = vec3_of(plain.scale, cx);
-    check_scale(s, [&] { return Json::array({plain.scale[0].as_json(), plain.scale[1].as_json(), plain.scale[2].as_json()}); }, cx);
+    const Vec3 s = vec3_of(plain.scale, "scale", cx);
+    if (!(s.x > 0 && s.y > 0 && s.z > 0)) {
+      cx.field = "scale";
+      check_scale(s, [&] { return Json::array({plain.scale[0].as_json(), plain.scale[1].as_json(), plain.scale[2].as_json()}); }, cx);
+    }
     object.node().set_local_scale(s);
   }
-  cx.field.clear();
+  if (!cx.field.empty()) cx.field.clear();
 }
 
 void SceneBuilder::read_components(const Json& list, SceneObject& object, LoadContext& cx) {

@@ -69,6 +69,10 @@ struct PlainObject {
 
 /// One object of the file, parents before children as in the file.
 struct DraftObject {
+  // Made of its members' own first values only: a draft of many objects is not
+  // cleared first and then written again.
+  DraftObject() {}
+
   int parent = -1;       // index in SceneDraft::objects, or -1 for a root
   int child_depth = 0;   // 0 for a root
   int document = -1;     // index in SceneDraft::documents when read as a document
