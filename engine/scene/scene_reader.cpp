@@ -29,8 +29,9 @@ constexpr std::array<bool, 256> kPlainTextBytes = [] {
 class DraftReader {
  public:
   /// `text` is the whole of a std::string's text: the NUL after it ends every scan.
-  DraftReader(std::string_view text, const std::string& shown, SceneDraft& draft)
-      : t_(text), s_(text.data()), shown_(shown), draft_(draft) {}
+  DraftReader(std::string_view text, const std::string& shown, SceneDraft& draft, const DraftRootSink* sink,
+              const ObjectIds* ids)
+      : t_(text), s_(text.data()), shown_(shown), draft_(draft), sink_(sink), ids_(ids) {}
 
   void read_document() {
     skip_space();
@@ -339,6 +340,12 @@ class DraftReader {
         return false;
       }
       read_object(enclosing, child_depth, parent);
+      if (roots && sink_) {
+        // A whole tree read: handed on while its memory is still near, and let go.
+        (*sink_)(draft_);
+        draft_.objects.clear();
+        draft_.documents.clear();
+      }
       skip_space();
       if (peek() == ',') {
         ++i_;
@@ -422,7 +429,11 @@ class DraftReader {
     };
     switch (key.empty() ? '\0' : key[0]) {
       case 'i':
-        if (key == "id") return text(plain().id, plain().has_id);
+        if (key == "id") {
+          if (!text(plain().id, plain().has_id)) return false;
+          if (ids_) ids_->prefetch(plain().id);
+          return true;
+        }
         break;
       case 'n':
         if (key == "name") return text(plain().name, plain().has_name);
@@ -497,6 +508,8 @@ class DraftReader {
   const char* s_;  // t_'s bytes, and the NUL after them
   const std::string& shown_;
   SceneDraft& draft_;
+  const DraftRootSink* sink_;
+  const ObjectIds* ids_;
   std::size_t i_ = 0;
 };
 
@@ -509,7 +522,20 @@ std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> te
   // About one object in every hundred bytes of a file of many small objects.
   draft->objects.reserve(view.size() / 100 + 1);
   try {
-    DraftReader(view, shown_name, *draft).read_document();
+    DraftReader(view, shown_name, *draft, nullptr, nullptr).read_document();
+  } catch (const GiveUp&) {
+    return std::nullopt;
+  }
+  return draft;
+}
+
+std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> text, const std::string& shown_name,
+                                           const DraftRootSink& sink, const ObjectIds& ids) {
+  std::optional<SceneDraft> draft(std::in_place);
+  const std::string_view view = *text;
+  draft->text = std::move(text);
+  try {
+    DraftReader(view, shown_name, *draft, &sink, &ids).read_document();
   } catch (const GiveUp&) {
     return std::nullopt;
   }
