@@ -7,7 +7,8 @@
 //   map   : a headless frame of map K while the bus drives through its first town
 // Usage: peer_workloads --mode=walk --n=10000 --frames=500 [--map=0]
 // Each run prints one RESULT line in the same units as the peer's: microseconds a
-// frame (or a shift), milliseconds a load.
+// frame (or a shift), milliseconds a load (the median; a load also gives the fastest
+// and the median processor time, steadier figures on a shared machine).
 #include <algorithm>
 #include <ctime>
 #include <chrono>

@@ -88,8 +88,10 @@ void SceneBuilder::build_draft_tree(SceneDraft& tree) {
         cx.fail("children nested deeper than " + std::to_string(kMaxChildDepth) + " levels");
       }
     }
-    // One context for the tree, as for a step.
-    LoadContext cx = context(first);
+    // One context for every tree, as for a step: a file of many small trees does not
+    // make one for each.
+    if (!tree_cx_) tree_cx_ = std::make_unique<LoadContext>(context(first));
+    LoadContext& cx = *tree_cx_;
     for (std::size_t index = first; index < work_.size(); ++index) {
       next_ = index + 1;
       // The reader asked for the slots of the plain objects' ids (see the scene manager).
@@ -304,14 +306,17 @@ void check_scale(Vec3 s, const Given& given, const LoadContext& cx) {
 /// A number the quick reader took for `field`, read as read_value reads the document's
 /// number: a value beyond a float is refused with the same message. The context names
 /// the field only then, so that the many numbers that fit cost no text.
-float float_of(const PlainNumber& number, const char* field, LoadContext& cx) {
-  const double v = number.as_double();
-  if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
-    return static_cast<float>(v);
+[[gnu::noinline]] float float_beyond(const PlainNumber& number, const char* field, LoadContext& cx) {
   cx.field = field;
   float out = 0;
   read_value(number.as_json(), out, cx);
   return out;
+}
+inline float float_of(const PlainNumber& number, const char* field, LoadContext& cx) {
+  const double v = number.as_double();
+  if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
+    return static_cast<float>(v);
+  return float_beyond(number, field, cx);
 }
 Vec3 vec3_of(const std::array<PlainNumber, 3>& numbers, const char* field, LoadContext& cx) {
   return {float_of(numbers[0], field, cx), float_of(numbers[1], field, cx), float_of(numbers[2], field, cx)};

@@ -92,6 +92,7 @@ class SceneBuilder : private ObjectPaths {
   // For the tree being built: its objects' work indices, and the plain ones' values.
   std::vector<int> tree_work_of_;
   std::vector<const PlainObject*> tree_plain_;
+  std::unique_ptr<LoadContext> tree_cx_;
   std::vector<Work> work_;
   std::vector<SceneObject*> built_;  // by work index
   std::size_t next_ = 0;

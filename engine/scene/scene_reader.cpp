@@ -238,12 +238,28 @@ class DraftReader {
     const std::size_t begin = i_;
     std::size_t at = i_;
     const auto digit = [&](std::size_t k) { return s_[k] >= '0' && s_[k] <= '9'; };
-    if (s_[at] == '-') ++at;
+    const bool negative = s_[at] == '-';
+    if (negative) ++at;
     if (!digit(at)) return false;
-    if (t_[at] == '0') {
+    // The whole part, summed as it is read: most numbers of a scene end there.
+    std::uint64_t sum = 0;
+    const std::size_t whole_begin = at;
+    if (s_[at] == '0') {
       ++at;
     } else {
-      while (digit(at)) ++at;
+      for (; digit(at); ++at) sum = sum * 10 + static_cast<unsigned>(s_[at] - '0');
+    }
+    // Up to 18 digits fit either way.
+    if (s_[at] != '.' && s_[at] != 'e' && s_[at] != 'E' && at - whole_begin <= 18) {
+      i_ = at;
+      if (negative) {
+        out.kind = PlainNumber::Kind::Signed;
+        out.i = -static_cast<std::int64_t>(sum);
+      } else {
+        out.kind = PlainNumber::Kind::Unsigned;
+        out.u = sum;
+      }
+      return true;
     }
     bool whole = true;
     if (s_[at] == '.') {
@@ -263,21 +279,8 @@ class DraftReader {
     const char* last = t_.data() + at;
     i_ = at;
     if (whole) {
-      // Up to 18 digits fit either way: summed here, without a call per number.
-      const bool negative = *first == '-';
-      if (const auto digits = static_cast<std::size_t>(last - first) - (negative ? 1 : 0); digits <= 18) {
-        std::uint64_t v = 0;
-        for (const char* d = first + (negative ? 1 : 0); d != last; ++d) v = v * 10 + static_cast<unsigned>(*d - '0');
-        if (negative) {
-          out.kind = PlainNumber::Kind::Signed;
-          out.i = -static_cast<std::int64_t>(v);
-        } else {
-          out.kind = PlainNumber::Kind::Unsigned;
-          out.u = v;
-        }
-        return true;
-      }
-      if (*first == '-') {
+      // More than 18 digits: whatever fits a 64-bit number.
+      if (negative) {
         std::int64_t v = 0;
         if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
           out.kind = PlainNumber::Kind::Signed;
