@@ -7,8 +7,10 @@
 //   map   : a headless frame of map K while the bus drives through its first town
 // Usage: peer_workloads --mode=walk --n=10000 --frames=500 [--map=0]
 // Each run prints one RESULT line in the same units as the peer's: microseconds a
-// frame (or a shift), milliseconds a load.
+// frame (or a shift), milliseconds a load (the median; a load also gives the fastest
+// and the median processor time, steadier figures on a shared machine).
 #include <algorithm>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -150,18 +152,24 @@ int load(const Options& o) {
   std::ofstream(root / "scenes" / "vazia.json") << R"({ "objects": [] })";
   busao::Engine engine(root);
   engine.world.log().set_quiet(true);
-  std::vector<double> ms;
+  std::vector<double> ms, cpu_ms;
   for (int r = 0; r < o.frames; ++r) {
     // Each load starts from an empty scene, so the time is reading and building the
     // scene and putting it in the world, as the peer's is: the last load's objects
     // are let go before the clock starts, not inside it.
     engine.scenes.load_now("vazia");
+    const std::clock_t c0 = std::clock();
     const auto t0 = Clock::now();
     engine.scenes.load_now("big");
     ms.push_back(micros_since(t0) / 1000.0);
+    cpu_ms.push_back(1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("RESULT mode=load n=%zu load_ms=%.1f\n", engine.world.object_count(), ms[ms.size() / 2]);
+  std::sort(cpu_ms.begin(), cpu_ms.end());
+  // Besides the time on the clock: the fastest load, and the processor time a load
+  // took, which on a shared machine are the figures least disturbed by others' work.
+  std::printf("RESULT mode=load n=%zu load_ms=%.1f fastest_ms=%.1f cpu_ms=%.1f\n", engine.world.object_count(),
+              ms[ms.size() / 2], ms.front(), cpu_ms[cpu_ms.size() / 2]);
   fs::remove_all(root);
   return 0;
 }

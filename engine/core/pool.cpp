@@ -20,12 +20,24 @@ constexpr std::size_t kGrain = 16;            // block sizes are multiples of th
 constexpr std::size_t kLargestBlock = 2048;   // larger objects use the heap
 constexpr std::size_t kChunkBytes = 256 * 1024;
 
-struct FreeBlock {
-  FreeBlock* next;
+/// Freed blocks of a size are kept in some of those blocks themselves: a freed block
+/// becomes a list of the blocks freed after it, until it is full and the next freed
+/// block starts a new list. Taking a block reads the current list, which lies in one
+/// place, instead of the block before it (a chain of blocks spread over memory that a
+/// scene load of thousands of objects would wait on one by one).
+struct FreeList {
+  FreeList* next;  // the list started before this one
+  std::size_t count;
+  /// The listed blocks, in the rest of this block.
+  void** blocks() { return reinterpret_cast<void**>(this + 1); }
 };
 
+/// Blocks a freed block of `block` bytes can list besides itself.
+constexpr std::size_t list_room(std::size_t block) { return (block - sizeof(FreeList)) / sizeof(void*); }
+static_assert(list_room(kGrain) == 0, "the smallest blocks are a plain chain");
+
 struct SizeClass {
-  FreeBlock* free = nullptr;
+  FreeList* free = nullptr;
   std::byte* cursor = nullptr;  // the unused end of the newest chunk
   std::byte* end = nullptr;
 };
@@ -48,10 +60,10 @@ void* pool_allocate(std::size_t size) {
 #else
   if (size == 0 || size > kLargestBlock) return ::operator new(size, std::align_val_t{kPoolLine});
   SizeClass& c = pools().classes[(size - 1) / kGrain];
-  if (c.free) {
-    FreeBlock* b = c.free;
-    c.free = b->next;
-    return b;
+  if (FreeList* list = c.free) {
+    if (list->count) return list->blocks()[--list->count];
+    c.free = list->next;
+    return list;
   }
   const std::size_t block = ((size - 1) / kGrain + 1) * kGrain;
   if (c.cursor + block > c.end || !c.cursor) {
@@ -75,10 +87,16 @@ void pool_free(void* p, std::size_t size) noexcept {
     ::operator delete(p, std::align_val_t{kPoolLine});
     return;
   }
-  SizeClass& c = pools().classes[(size - 1) / kGrain];
-  auto* b = static_cast<FreeBlock*>(p);
-  b->next = c.free;
-  c.free = b;
+  const std::size_t index = (size - 1) / kGrain;
+  SizeClass& c = pools().classes[index];
+  if (FreeList* list = c.free; list && list->count < list_room((index + 1) * kGrain)) {
+    list->blocks()[list->count++] = p;
+    return;
+  }
+  auto* list = static_cast<FreeList*>(p);
+  list->next = c.free;
+  list->count = 0;
+  c.free = list;
 #endif
 }
 

@@ -81,7 +81,9 @@ void Node::set_rotation(Quat world_rotation) {
 void Node::translate_child(Vec3 world_delta) { set_position(position() + world_delta); }
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), details_(std::make_unique<ObjectDetails>()) {
+    // Not make_unique: that would clear the block before its members are set, writing
+    // the memory of every object twice, which a load of many thousands of them feels.
+    : world_(world), details_(new ObjectDetails) {
   details_->name = std::move(name);
 }
 

@@ -42,20 +42,21 @@ SceneObject& World::create_object(std::string name, SceneObject* parent) {
 }
 
 void World::adopt(std::vector<std::unique_ptr<SceneObject>> batch, int scene_handle) {
-  std::vector<SceneObject*> order;
-  order.reserve(batch.size());
+  // Only the objects that have components are visited again, to create them: a
+  // component another one adds on creation is created by attach, every flag being set.
+  std::vector<SceneObject*> with_components;
   // Room for a whole scene at once, growing as push_back would for small batches.
   if (const std::size_t need = objects_.size() + batch.size(); need > objects_.capacity())
     objects_.reserve(std::max(need, objects_.capacity() * 2));
-  for (auto& o : batch) {
-    order.push_back(o.get());
-    join(std::move(o), scene_handle);
+  for (auto& owned : batch) {
+    SceneObject* o = owned.get();
+    if (!o->details_->components.empty()) with_components.push_back(o);
+    join(std::move(owned), scene_handle);
+    // Parents come before children, so this one pass settles the hierarchy flags.
+    o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
   }
   membership_changed();
-  // Parents come before children, so one pass settles the hierarchy flags.
-  for (SceneObject* o : order)
-    o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
-  for (SceneObject* o : order) {
+  for (SceneObject* o : with_components) {
     Ref<SceneObject> alive(o);
     if (alive && o->active_in_hierarchy_) create_components(*o);
   }

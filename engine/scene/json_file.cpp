@@ -1,5 +1,6 @@
 #include "engine/scene/json_file.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -161,9 +162,18 @@ std::string read_text_file(const std::filesystem::path& file, const std::string&
   if (!in) throw SceneError(shown_name + ": cannot read the file");
   const std::streamoff size = in.tellg();
   if (size < 0) throw SceneError(shown_name + ": cannot read the file");
-  std::string text(static_cast<std::size_t>(size), '\0');
+  // Read a piece at a time into a small buffer and added on, so that the text's memory
+  // is written once, not cleared first (a large map's text is megabytes).
+  std::string text;
+  text.reserve(static_cast<std::size_t>(size));
   in.seekg(0);
-  if (!in.read(text.data(), size)) throw SceneError(shown_name + ": cannot read the file");
+  char piece[64 * 1024];
+  for (std::streamoff left = size; left > 0;) {
+    const std::streamsize want = static_cast<std::streamsize>(std::min<std::streamoff>(left, sizeof piece));
+    if (!in.read(piece, want)) throw SceneError(shown_name + ": cannot read the file");
+    text.append(piece, static_cast<std::size_t>(want));
+    left -= want;
+  }
   return text;
 }
 

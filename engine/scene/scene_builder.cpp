@@ -55,25 +55,65 @@ void SceneBuilder::add_roots(Json&& roots) {
 
 void SceneBuilder::add_roots_borrowed(const Json& roots) { flatten(roots); }
 
-void SceneBuilder::add_draft(std::unique_ptr<SceneDraft> draft) {
-  std::vector<int> work_of(draft->objects.size());
-  work_.reserve(work_.size() + draft->objects.size());
-  for (std::size_t k = 0; k < draft->objects.size(); ++k) {
-    const DraftObject& o = draft->objects[k];
-    const int parent = o.parent >= 0 ? work_of[static_cast<std::size_t>(o.parent)] : -1;
-    work_of[k] = static_cast<int>(work_.size());
-    if (o.document >= 0) {
-      flatten_tree(draft->documents[static_cast<std::size_t>(o.document)], parent, o.child_depth);
-      continue;
+void SceneBuilder::begin_draft(std::shared_ptr<const std::string> text, std::size_t expected_objects) {
+  draft_text_ = std::move(text);
+  work_.reserve(work_.size() + expected_objects);
+  built_.reserve(built_.size() + expected_objects);
+  objects_.reserve(objects_.size() + expected_objects);
+  ids_.reserve(expected_objects);
+}
+
+void SceneBuilder::build_draft_tree(SceneDraft& tree) {
+  if (draft_failure_) return;
+  const std::size_t first = work_.size();
+  try {
+    tree_work_of_.clear();
+    tree_plain_.clear();
+    for (std::size_t k = 0; k < tree.objects.size(); ++k) {
+      const DraftObject& o = tree.objects[k];
+      const int parent = o.parent >= 0 ? tree_work_of_[static_cast<std::size_t>(o.parent)] : -1;
+      tree_work_of_.push_back(static_cast<int>(work_.size()));
+      if (o.document >= 0) {
+        kept_.push_back(std::make_unique<Json>(std::move(tree.documents[static_cast<std::size_t>(o.document)])));
+        flatten_tree(*kept_.back(), parent, o.child_depth);
+        tree_plain_.resize(work_.size() - first, nullptr);
+        continue;
+      }
+      const auto name = o.plain.own_name();
+      work_.push_back({nullptr, name.value_or(std::string_view()), name.has_value(), parent});
+      tree_plain_.push_back(&o.plain);
+      if (o.plain.has_children && o.child_depth + 1 > kMaxChildDepth) {
+        LoadContext cx = context(work_.size() - 1);
+        cx.field = "children";
+        cx.fail("children nested deeper than " + std::to_string(kMaxChildDepth) + " levels");
+      }
     }
-    work_.push_back({nullptr, &o.plain, parent});
-    if (o.plain.has_children && o.child_depth + 1 > kMaxChildDepth) {
-      LoadContext cx = context(work_.size() - 1);
-      cx.field = "children";
-      cx.fail("children nested deeper than " + std::to_string(kMaxChildDepth) + " levels");
+    // One context for every tree, as for a step: a file of many small trees does not
+    // make one for each.
+    if (!tree_cx_) tree_cx_ = std::make_unique<LoadContext>(context(first));
+    LoadContext& cx = *tree_cx_;
+    for (std::size_t index = first; index < work_.size(); ++index) {
+      next_ = index + 1;
+      // The reader asked for the slots of the plain objects' ids (see the scene manager).
+      cx.path_index = index;
+      cx.component.clear();
+      cx.field.clear();
+      try {
+        if (const PlainObject* plain = tree_plain_[index - first])
+          build_plain(*plain, index, cx);
+        else
+          build(index, cx);
+      } catch (const Json::exception& e) {
+        context(index).fail(json_exception_reason(e));
+      }
     }
+  } catch (const SceneError&) {
+    draft_failure_ = std::current_exception();
   }
-  drafts_.push_back(std::move(draft));
+}
+
+void SceneBuilder::throw_draft_failure() const {
+  if (draft_failure_) std::rethrow_exception(draft_failure_);
 }
 
 void SceneBuilder::flatten(const Json& roots) {
@@ -95,7 +135,7 @@ void SceneBuilder::flatten_tree(const Json& root, int parent_work, int root_dept
   };
   std::vector<Open> open;
   auto queue = [&](const Json& node, int parent, int depth) {
-    work_.push_back({&node, nullptr, parent});
+    work_.push_back({&node, {}, false, parent});
     if (!node.is_object()) return;
     if (auto it = node.find("children"); it != node.end() && it->is_array() && !it->empty()) {
       if (depth + 1 > kMaxChildDepth) {
@@ -131,7 +171,7 @@ std::string SceneBuilder::path_of(std::size_t work) const {
   std::vector<std::optional<std::string_view>> names;
   for (int at = static_cast<int>(work); at >= 0; at = work_[static_cast<std::size_t>(at)].parent_work) {
     const Work& w = work_[static_cast<std::size_t>(at)];
-    names.push_back(w.plain ? w.plain->own_name() : own_name(*w.node));
+    names.push_back(w.node ? own_name(*w.node) : w.named ? std::optional<std::string_view>(w.name) : std::nullopt);
   }
   static const std::string kUnnamed = "Object";
   std::string path;
@@ -157,10 +197,6 @@ bool SceneBuilder::step(std::size_t max_objects) {
   LoadContext cx = context(next_);
   for (std::size_t n = 0; n < max_objects && next_ < work_.size(); ++n) {
     const std::size_t index = next_++;
-    // The id table is larger than the caches: ask for the slot of an id a few objects
-    // ahead, so that it is there when that object takes it.
-    if (const std::size_t ahead = index + kIdPrefetchAhead; ahead < work_.size())
-      if (const PlainObject* p = work_[ahead].plain; p && p->has_id) ids_.prefetch(p->id);
     cx.path_index = index;
     cx.component.clear();
     cx.field.clear();
@@ -176,10 +212,6 @@ bool SceneBuilder::step(std::size_t max_objects) {
 
 void SceneBuilder::build(std::size_t index, LoadContext& cx) {
   const Work& work = work_[index];
-  if (work.plain) {
-    build_plain(index, cx);
-    return;
-  }
   const Json& node = *work.node;
   SceneObject* parent = work.parent_work >= 0 ? built_[static_cast<std::size_t>(work.parent_work)] : nullptr;
   if (!node.is_object()) cx.fail("expected an object, got " + json_kind(node));
@@ -219,9 +251,8 @@ void SceneBuilder::build(std::size_t index, LoadContext& cx) {
   built_.push_back(object);
 }
 
-void SceneBuilder::build_plain(std::size_t index, LoadContext& cx) {
+void SceneBuilder::build_plain(const PlainObject& plain, std::size_t index, LoadContext& cx) {
   const Work& work = work_[index];
-  const PlainObject& plain = *work.plain;
   SceneObject* parent = work.parent_work >= 0 ? built_[static_cast<std::size_t>(work.parent_work)] : nullptr;
   const auto own = plain.own_name();
   auto owned = world_.make_detached(std::string(own ? *own : std::string_view("Object")));
@@ -272,23 +303,34 @@ template <class Given>
 void check_scale(Vec3 s, const Given& given, const LoadContext& cx) {
   if (!(s.x > 0 && s.y > 0 && s.z > 0)) cx.fail("a scale is above 0 on every axis, got " + given().dump());
 }
-/// A number the quick reader took, read as read_value reads the document's number: a
-/// value beyond a float is refused with the same message.
-float float_of(const PlainNumber& number, const LoadContext& cx) {
-  const double v = number.as_double();
-  if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
-    return static_cast<float>(v);
+/// A number the quick reader took for `field`, read as read_value reads the document's
+/// number: a value beyond a float is refused with the same message. The context names
+/// the field only then, so that the many numbers that fit cost no text.
+[[gnu::noinline]] float float_beyond(const PlainNumber& number, const char* field, LoadContext& cx) {
+  cx.field = field;
   float out = 0;
   read_value(number.as_json(), out, cx);
   return out;
 }
-Vec3 vec3_of(const std::array<PlainNumber, 3>& numbers, const LoadContext& cx) {
-  return {float_of(numbers[0], cx), float_of(numbers[1], cx), float_of(numbers[2], cx)};
+inline float float_of(const PlainNumber& number, const char* field, LoadContext& cx) {
+  const double v = number.as_double();
+  if (std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max()))
+    return static_cast<float>(v);
+  return float_beyond(number, field, cx);
+}
+Vec3 vec3_of(const std::array<PlainNumber, 3>& numbers, const char* field, LoadContext& cx) {
+  return {float_of(numbers[0], field, cx), float_of(numbers[1], field, cx), float_of(numbers[2], field, cx)};
+}
+}  // namespace
+
+namespace {
+[[noreturn]] void fail_duplicate_id(std::string_view id, const LoadContext& cx) {
+  cx.fail("duplicate id \"" + std::string(id) + "\"");
 }
 }  // namespace
 
 void SceneBuilder::set_id(std::string_view id, SceneObject& object, const LoadContext& cx) {
-  if (!ids_.add(id, &object)) cx.fail("duplicate id \"" + std::string(id) + "\"");
+  if (!ids_.add(id, &object)) fail_duplicate_id(id, cx);
 }
 
 void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& object, LoadContext& cx) {
@@ -338,9 +380,10 @@ void SceneBuilder::read_object_fields(const ObjectKeys& keys, SceneObject& objec
 
 void SceneBuilder::read_plain_fields(const PlainObject& plain, SceneObject& object, LoadContext& cx) {
   // The same fields in the same order as read_object_fields, from values already typed.
-  if (plain.has_id) {
+  // The context is told the field only when a message needs it.
+  if (plain.has_id && !ids_.add(plain.id, &object)) {
     cx.field = "id";
-    set_id(plain.id, object, cx);
+    fail_duplicate_id(plain.id, cx);
   }
   if (plain.has_name && object.name() != plain.name) object.set_name(std::string(plain.name));
   if (plain.has_tag) object.set_tag(std::string(plain.tag));
@@ -352,21 +395,17 @@ void SceneBuilder::read_plain_fields(const PlainObject& plain, SceneObject& obje
     object.set_layer(layer);
   }
   if (plain.has_active) object.set_active(plain.active);
-  if (plain.has_position) {
-    cx.field = "position";
-    object.node().set_local_position(vec3_of(plain.position, cx));
-  }
-  if (plain.has_rotation) {
-    cx.field = "rotation";
-    object.node().set_local_euler(vec3_of(plain.rotation, cx));
-  }
+  if (plain.has_position) object.node().set_local_position(vec3_of(plain.position, "position", cx));
+  if (plain.has_rotation) object.node().set_local_euler(vec3_of(plain.rotation, "rotation", cx));
   if (plain.has_scale) {
-    cx.field = "scale";
-    const Vec3 s = vec3_of(plain.scale, cx);
-    check_scale(s, [&] { return Json::array({plain.scale[0].as_json(), plain.scale[1].as_json(), plain.scale[2].as_json()}); }, cx);
+    const Vec3 s = vec3_of(plain.scale, "scale", cx);
+    if (!(s.x > 0 && s.y > 0 && s.z > 0)) {
+      cx.field = "scale";
+      check_scale(s, [&] { return Json::array({plain.scale[0].as_json(), plain.scale[1].as_json(), plain.scale[2].as_json()}); }, cx);
+    }
     object.node().set_local_scale(s);
   }
-  cx.field.clear();
+  if (!cx.field.empty()) cx.field.clear();
 }
 
 void SceneBuilder::read_components(const Json& list, SceneObject& object, LoadContext& cx) {

@@ -2,6 +2,7 @@
 // Builds detached scene objects from the object trees of a scene or template file.
 // Nothing joins the world until the whole file has been read and every reference
 // resolved, so a file with an error leaves nothing behind.
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -28,8 +29,17 @@ class SceneBuilder : private ObjectPaths {
   void add_roots(Json&& roots);
   void add_roots(const Json& roots) { add_roots(Json(roots)); }
   void add_roots_borrowed(const Json& roots);
-  /// Queues the objects of a scene file read by the quick reader; the builder keeps it.
-  void add_draft(std::unique_ptr<SceneDraft> draft);
+  /// Gets ready for the trees of a scene file read by the quick reader, about
+  /// `expected_objects` of them; the builder keeps the text their names point into.
+  void begin_draft(std::shared_ptr<const std::string> text, std::size_t expected_objects);
+  /// Queues and builds one root tree read by the quick reader (read_scene_draft's sink).
+  /// A failure is kept, not thrown, and the trees after it are skipped: the file is
+  /// read to its end first, and only a file the quick reader takes whole reports it.
+  void build_draft_tree(SceneDraft& tree);
+  /// Throws the failure build_draft_tree kept, if any.
+  void throw_draft_failure() const;
+  /// The objects built so far by id.
+  const ObjectIds& ids() const { return ids_; }
   /// Builds up to `max_objects` more objects; true when every queued object is built.
   bool step(std::size_t max_objects);
   /// Resolves references and bindings. Throws SceneError.
@@ -43,18 +53,17 @@ class SceneBuilder : private ObjectPaths {
 
  private:
   struct Work {
-    const Json* node;          // an object as a document, or
-    const PlainObject* plain;  // one read by the quick reader
-    int parent_work;           // index into work_, or -1 for a root
+    const Json* node;       // an object as a document, or null for one the quick reader read
+    std::string_view name;  // the latter's own name (PlainObject::own_name), when it has one
+    bool named;
+    int parent_work;        // index into work_, or -1 for a root
   };
   void build(std::size_t index, LoadContext& cx);
-  void build_plain(std::size_t index, LoadContext& cx);
+  void build_plain(const PlainObject& plain, std::size_t index, LoadContext& cx);
   void flatten(const Json& roots);
   /// Queues `node` and its children, parents first; `depth` is the node's own.
   void flatten_tree(const Json& node, int parent_work, int depth);
   std::string path_of(std::size_t work) const override;
-  /// How many objects ahead the build asks for an id's slot in the table.
-  static constexpr std::size_t kIdPrefetchAhead = 8;
   static std::optional<std::string_view> own_name(const Json& node);
   /// The keys an object may have, each the value given or null.
   struct ObjectKeys {
@@ -78,7 +87,12 @@ class SceneBuilder : private ObjectPaths {
   TemplateLibrary& templates_;
   std::string file_;
   std::vector<std::unique_ptr<Json>> kept_;  // the trees being built
-  std::vector<std::unique_ptr<SceneDraft>> drafts_;
+  std::shared_ptr<const std::string> draft_text_;
+  std::exception_ptr draft_failure_;
+  // For the tree being built: its objects' work indices, and the plain ones' values.
+  std::vector<int> tree_work_of_;
+  std::vector<const PlainObject*> tree_plain_;
+  std::unique_ptr<LoadContext> tree_cx_;
   std::vector<Work> work_;
   std::vector<SceneObject*> built_;  // by work index
   std::size_t next_ = 0;

@@ -65,11 +65,20 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& sce
   s->build_index = build_index;
   const std::string file = file_of(scene, s->shown, s->build_index);
   const auto text = std::make_shared<const std::string>(read_text_file(file, s->shown));
-  if (auto draft = read_scene_draft(text, s->shown)) {
-    build_from_draft(*s, scene, std::make_unique<SceneDraft>(std::move(*draft)));
+  // Each tree of objects is built as soon as it is read: a large scene's draft is not
+  // held whole, and each tree is built while its memory is near.
+  s->builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s->shown);
+  // About one object in every hundred bytes of a file of many small objects.
+  s->builder->begin_draft(text, text->size() / 100 + 1);
+  SceneBuilder& builder = *s->builder;
+  const auto build_tree = [&builder](SceneDraft& tree) { builder.build_draft_tree(tree); };
+  if (auto draft = read_scene_draft(text, s->shown, build_tree, builder.ids())) {
+    build_from_draft(*s, scene, *draft);
     return s;
   }
-  // Not a text the quick reader is sure of: the whole document, and its messages.
+  // Not a text the quick reader is sure of: what was built goes, and the whole document
+  // is read, with its messages.
+  s->builder.reset();
   s->document = parse_json_text(*text, s->shown);
   build_from_document(*s, scene);
   return s;
@@ -106,9 +115,9 @@ void SceneManager::build_from_document(Staged& s, const std::string& scene) {
   s.builder->add_roots(std::move(*objects));  // the builder keeps the trees; the settings stay here
 }
 
-void SceneManager::build_from_draft(Staged& s, const std::string& scene, std::unique_ptr<SceneDraft> draft) {
+void SceneManager::build_from_draft(Staged& s, const std::string& scene, SceneDraft& draft) {
   // The quick reader took only "name", "settings" and "objects", each of its kind.
-  s.document = std::move(draft->members);
+  s.document = std::move(draft.members);
   if (auto name = s.document.find("name"); name != s.document.end() && name->is_string()) {
     s.name = name->get<std::string>();
   } else if (name != s.document.end()) {
@@ -116,8 +125,9 @@ void SceneManager::build_from_draft(Staged& s, const std::string& scene, std::un
   } else {
     s.name = scene.ends_with(".json") ? std::filesystem::path(scene).stem().string() : scene;
   }
-  s.builder = std::make_unique<SceneBuilder>(world_, catalog_, assets_, templates_, s.shown);
-  s.builder->add_draft(std::move(draft));
+  // A failure in the objects is told after one in the scene's name, as it would be if
+  // the file were read whole before anything was built.
+  s.builder->throw_draft_failure();
 }
 
 void SceneManager::switch_to(Staged& staged) {

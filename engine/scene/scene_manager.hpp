@@ -76,8 +76,9 @@ class SceneManager : public System {
   std::unique_ptr<Staged> stage_text(const std::string& scene, int build_index);
   /// Checks the parsed document and queues its objects in a builder.
   void build_from_document(Staged& staged, const std::string& scene);
-  /// The same for a file that the quick reader read (scene_reader.hpp).
-  void build_from_draft(Staged& staged, const std::string& scene, std::unique_ptr<SceneDraft> draft);
+  /// The same for a file that the quick reader read (scene_reader.hpp), whose objects
+  /// the builder built as they were read: checks the members, then tells a failure.
+  void build_from_draft(Staged& staged, const std::string& scene, SceneDraft& draft);
   void switch_to(Staged& staged);
   /// Checks the scene's "settings" against the modules' records (Catalog::add_scene_settings).
   std::vector<std::function<void(World&)>> read_settings(const Staged& staged) const;

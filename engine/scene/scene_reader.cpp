@@ -1,6 +1,8 @@
 #include "engine/scene/scene_reader.hpp"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <system_error>
 
@@ -16,10 +18,20 @@ struct GiveUp {};
 /// What a text value turned out to be.
 enum class TextKind { Plain, Escaped };
 
+/// Bytes that a text holds as they are, with nothing to check: printable ASCII other
+/// than the quote and the backslash.
+constexpr std::array<bool, 256> kPlainTextBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
 class DraftReader {
  public:
-  DraftReader(std::string_view text, const std::string& shown, SceneDraft& draft)
-      : t_(text), shown_(shown), draft_(draft) {}
+  /// `text` is the whole of a std::string's text: the NUL after it ends every scan.
+  DraftReader(std::string_view text, const std::string& shown, SceneDraft& draft, const DraftRootSink* sink,
+              const ObjectIds* ids)
+      : t_(text), s_(text.data()), shown_(shown), draft_(draft), sink_(sink), ids_(ids) {}
 
   void read_document() {
     skip_space();
@@ -57,14 +69,16 @@ class DraftReader {
   }
 
  private:
-  char peek() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+  // The reader never steps past the end, where the NUL stands, so the byte at i_ is
+  // always there to read: no scan checks for the end, the NUL stops it.
+  char peek() const { return s_[i_]; }
   void expect(char c) {
     if (peek() != c) throw GiveUp{};
     ++i_;
   }
   void skip_space() {
-    while (i_ < t_.size()) {
-      const char c = t_[i_];
+    for (;;) {
+      const char c = s_[i_];
       if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
       ++i_;
     }
@@ -112,8 +126,8 @@ class DraftReader {
     expect('"');
     const std::size_t begin = i_;
     for (;;) {
-      if (i_ >= t_.size()) throw GiveUp{};
-      const auto c = static_cast<unsigned char>(t_[i_]);
+      while (kPlainTextBytes[static_cast<unsigned char>(s_[i_])]) ++i_;
+      const auto c = static_cast<unsigned char>(s_[i_]);
       if (c == '"') {
         out = t_.substr(begin, i_ - begin);
         ++i_;
@@ -124,17 +138,40 @@ class DraftReader {
         skip_text();
         return TextKind::Escaped;
       }
-      if (c < 0x20) throw GiveUp{};
-      if (c >= 0x80) {
-        skip_utf8();
-      } else {
-        ++i_;
-      }
+      // A control byte, or the end of the text.
+      if (c < 0x80) throw GiveUp{};
+      skip_utf8();
     }
   }
   TextKind read_key(std::string_view& key) {
     if (peek() != '"') throw GiveUp{};
+    if (known_key(key)) return TextKind::Plain;
     return read_text(key);
+  }
+
+  /// One of the keys an object has, read at once when it is written as it is (its
+  /// bytes and the closing quote) rather than a byte at a time; false when it is not.
+  bool known_key(std::string_view& key) {
+    const std::size_t at = i_ + 1;
+    const auto is = [&](std::string_view k) {
+      if (t_.size() - at <= k.size() || std::memcmp(s_ + at, k.data(), k.size()) != 0 || s_[at + k.size()] != '"')
+        return false;
+      key = t_.substr(at, k.size());
+      i_ = at + k.size() + 1;
+      return true;
+    };
+    switch (s_[at]) {
+      case 'i': return is("id");
+      case 'n': return is("name");
+      case 't': return is("tag");
+      case 'l': return is("layer");
+      case 'a': return is("active");
+      case 'p': return is("position");
+      case 'r': return is("rotation");
+      case 's': return is("scale");
+      case 'c': return is("components") || is("children");
+      default: return false;
+    }
   }
 
   /// Steps over a text at i_ without reading it (the ordinary reader checks it later).
@@ -200,25 +237,41 @@ class DraftReader {
   bool read_number(PlainNumber& out) {
     const std::size_t begin = i_;
     std::size_t at = i_;
-    const auto digit = [&](std::size_t k) { return k < t_.size() && t_[k] >= '0' && t_[k] <= '9'; };
-    if (at < t_.size() && t_[at] == '-') ++at;
+    const auto digit = [&](std::size_t k) { return s_[k] >= '0' && s_[k] <= '9'; };
+    const bool negative = s_[at] == '-';
+    if (negative) ++at;
     if (!digit(at)) return false;
-    if (t_[at] == '0') {
+    // The whole part, summed as it is read: most numbers of a scene end there.
+    std::uint64_t sum = 0;
+    const std::size_t whole_begin = at;
+    if (s_[at] == '0') {
       ++at;
     } else {
-      while (digit(at)) ++at;
+      for (; digit(at); ++at) sum = sum * 10 + static_cast<unsigned>(s_[at] - '0');
+    }
+    // Up to 18 digits fit either way.
+    if (s_[at] != '.' && s_[at] != 'e' && s_[at] != 'E' && at - whole_begin <= 18) {
+      i_ = at;
+      if (negative) {
+        out.kind = PlainNumber::Kind::Signed;
+        out.i = -static_cast<std::int64_t>(sum);
+      } else {
+        out.kind = PlainNumber::Kind::Unsigned;
+        out.u = sum;
+      }
+      return true;
     }
     bool whole = true;
-    if (at < t_.size() && t_[at] == '.') {
+    if (s_[at] == '.') {
       whole = false;
       ++at;
       if (!digit(at)) throw GiveUp{};
       while (digit(at)) ++at;
     }
-    if (at < t_.size() && (t_[at] == 'e' || t_[at] == 'E')) {
+    if (s_[at] == 'e' || s_[at] == 'E') {
       whole = false;
       ++at;
-      if (at < t_.size() && (t_[at] == '+' || t_[at] == '-')) ++at;
+      if (s_[at] == '+' || s_[at] == '-') ++at;
       if (!digit(at)) throw GiveUp{};
       while (digit(at)) ++at;
     }
@@ -226,21 +279,8 @@ class DraftReader {
     const char* last = t_.data() + at;
     i_ = at;
     if (whole) {
-      // Up to 18 digits fit either way: summed here, without a call per number.
-      const bool negative = *first == '-';
-      if (const auto digits = static_cast<std::size_t>(last - first) - (negative ? 1 : 0); digits <= 18) {
-        std::uint64_t v = 0;
-        for (const char* d = first + (negative ? 1 : 0); d != last; ++d) v = v * 10 + static_cast<unsigned>(*d - '0');
-        if (negative) {
-          out.kind = PlainNumber::Kind::Signed;
-          out.i = -static_cast<std::int64_t>(v);
-        } else {
-          out.kind = PlainNumber::Kind::Unsigned;
-          out.u = v;
-        }
-        return true;
-      }
-      if (*first == '-') {
+      // More than 18 digits: whatever fits a 64-bit number.
+      if (negative) {
         std::int64_t v = 0;
         if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
           out.kind = PlainNumber::Kind::Signed;
@@ -303,6 +343,12 @@ class DraftReader {
         return false;
       }
       read_object(enclosing, child_depth, parent);
+      if (roots && sink_) {
+        // A whole tree read: handed on while its memory is still near, and let go.
+        (*sink_)(draft_);
+        draft_.objects.clear();
+        draft_.documents.clear();
+      }
       skip_space();
       if (peek() == ',') {
         ++i_;
@@ -386,7 +432,11 @@ class DraftReader {
     };
     switch (key.empty() ? '\0' : key[0]) {
       case 'i':
-        if (key == "id") return text(plain().id, plain().has_id);
+        if (key == "id") {
+          if (!text(plain().id, plain().has_id)) return false;
+          if (ids_) ids_->prefetch(plain().id);
+          return true;
+        }
         break;
       case 'n':
         if (key == "name") return text(plain().name, plain().has_name);
@@ -458,8 +508,11 @@ class DraftReader {
   }
 
   std::string_view t_;
+  const char* s_;  // t_'s bytes, and the NUL after them
   const std::string& shown_;
   SceneDraft& draft_;
+  const DraftRootSink* sink_;
+  const ObjectIds* ids_;
   std::size_t i_ = 0;
 };
 
@@ -472,7 +525,20 @@ std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> te
   // About one object in every hundred bytes of a file of many small objects.
   draft->objects.reserve(view.size() / 100 + 1);
   try {
-    DraftReader(view, shown_name, *draft).read_document();
+    DraftReader(view, shown_name, *draft, nullptr, nullptr).read_document();
+  } catch (const GiveUp&) {
+    return std::nullopt;
+  }
+  return draft;
+}
+
+std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> text, const std::string& shown_name,
+                                           const DraftRootSink& sink, const ObjectIds& ids) {
+  std::optional<SceneDraft> draft(std::in_place);
+  const std::string_view view = *text;
+  draft->text = std::move(text);
+  try {
+    DraftReader(view, shown_name, *draft, &sink, &ids).read_document();
   } catch (const GiveUp&) {
     return std::nullopt;
   }

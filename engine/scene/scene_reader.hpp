@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,10 @@ struct PlainObject {
 
 /// One object of the file, parents before children as in the file.
 struct DraftObject {
+  // Made of its members' own first values only: a draft of many objects is not
+  // cleared first and then written again.
+  DraftObject() {}
+
   int parent = -1;       // index in SceneDraft::objects, or -1 for a root
   int child_depth = 0;   // 0 for a root
   int document = -1;     // index in SceneDraft::documents when read as a document
@@ -90,6 +95,19 @@ struct SceneDraft {
 /// of, and the ordinary reader must read it (and report what is wrong, if anything is).
 /// The draft shares the text it was given.
 std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> text, const std::string& shown_name);
+
+/// Given each root object of the file as soon as it is read, with its children: the
+/// draft then holds that tree alone (objects and documents), parents before children,
+/// and is emptied again afterwards. The texts stay valid as long as the draft's text.
+using DraftRootSink = std::function<void(SceneDraft&)>;
+/// The same, handing each tree to `sink` as it is read, so that a large file is built
+/// while it is read instead of being held whole first. The draft returned holds the
+/// file's other members and the text; nothing when the ordinary reader must read it,
+/// and then whatever the sink was given is to be thrown away. Each plain object's id
+/// is named to `ids` as soon as it is read (ObjectIds::prefetch), so that its slot
+/// has arrived when the object is built.
+std::optional<SceneDraft> read_scene_draft(std::shared_ptr<const std::string> text, const std::string& shown_name,
+                                           const DraftRootSink& sink, const ObjectIds& ids);
 /// The same for a text the caller keeps: the draft holds a copy of it.
 std::optional<SceneDraft> read_scene_draft(std::string_view text, const std::string& shown_name);
 

@@ -189,6 +189,13 @@ TEST_F(QuickAndDocumentLoads, EndTheSame) {
       R"({ "name": 3, "objects": [] })",
       R"({ "objects": [], "settings": { "nope": 1 } })",
       scene_of(R"({ "id": "a", "name": "a" )"),
+      // A fault in an object and another later in the file: the objects are built as they
+      // are read, yet what is told is what a reading of the whole file first would tell.
+      R"({ "objects": [ { "id": "a", "layer": 32 }, { "id": "b" ] })",
+      R"({ "objects": [ { "id": "a", "layer": 32 } ], "name": 3 })",
+      R"({ "objects": [ { "id": "a", "layer": 32 } ], "settings": { "nope": 1 } })",
+      R"({ "objects": [ { "id": "a", "components": [ { "type": "Nope" } ] }, { "id": "b", "id": "c" } ] })",
+      R"({ "objects": [ { "id": "a" }, { "id": "a" }, { "name": "Po\u00e7o", "children": [ 1 ] } ] })",
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
