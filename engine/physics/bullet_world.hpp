@@ -128,13 +128,25 @@ struct Overlap {
 };
 using OverlapKey = std::pair<std::uint64_t, std::uint64_t>;
 
+/// Room for this many contact manifolds and pair algorithms is made up front (each
+/// written to when made, so all of it is resident); more are allocated one by one.
+/// A map with the bus driving through town holds under a hundred at a time.
+constexpr int kContactPoolSize = 1024;
+
+inline btDefaultCollisionConstructionInfo collision_pools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  return info;
+}
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{detail::collision_pools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

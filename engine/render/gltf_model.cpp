@@ -189,6 +189,38 @@ void check_floats(const std::vector<double>& v, const char* what) {
   for (double d : v) to_float(d, what);
 }
 
+// How many vertices and indices a mesh's triangle primitives hold, and whether any
+// has colours. Only a guide for sizing: an accessor that does not check out counts
+// nothing here and is refused with its reason when the primitive is read.
+struct StreamSizes {
+  std::size_t vertices = 0;
+  std::size_t indices = 0;
+  bool colors = false;
+};
+
+StreamSizes stream_sizes(const tinygltf::Model& m, const tinygltf::Mesh& mesh) {
+  StreamSizes out;
+  for (const auto& prim : mesh.primitives) {
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES) continue;
+    const auto pos = prim.attributes.find("POSITION");
+    if (pos == prim.attributes.end()) continue;
+    if (prim.attributes.count("COLOR_0")) out.colors = true;
+    try {
+      // A reader checks the count against its buffer, so a damaged count asks for no more
+      // memory than the file's bytes could fill.
+      const std::size_t count = AccessorReader(m, accessor_at(m, pos->second)).accessor.count;
+      const std::size_t indices =
+          prim.indices >= 0 ? AccessorReader(m, accessor_at(m, prim.indices)).accessor.count : count;
+      out.vertices += count;
+      out.indices += indices;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  // More than a model may have: the load is refused as it reads them, so nothing is set aside.
+  if (out.vertices > kMaxVertices || out.indices > kMaxIndices) out.vertices = out.indices = 0;
+  return out;
+}
+
 std::shared_ptr<Texture> texture_of(const tinygltf::Model& m, int texture_index,
                                     std::vector<std::shared_ptr<Texture>>& cache) {
   if (texture_index < 0 || texture_index >= static_cast<int>(m.textures.size())) return nullptr;
@@ -298,7 +330,15 @@ std::shared_ptr<GltfModel> GltfModel::load_bytes(std::span<const std::uint8_t> b
       ModelMesh out;
       out.mesh = std::make_shared<Mesh>();
       Mesh& mesh = *out.mesh;
-      bool any_colors = false;
+      const StreamSizes sizes = stream_sizes(gm, gmesh);
+      const bool any_colors = sizes.colors;
+      // The streams live as long as the model: sized once, they hold no room to grow,
+      // and a mesh without colours holds none.
+      mesh.positions.reserve(sizes.vertices);
+      mesh.normals.reserve(sizes.vertices);
+      mesh.uvs.reserve(sizes.vertices);
+      if (any_colors) mesh.colors.reserve(sizes.vertices);
+      mesh.indices.reserve(sizes.indices);
       for (const auto& prim : gmesh.primitives) {
         if (prim.mode != TINYGLTF_MODE_TRIANGLES) continue;
         auto pos = prim.attributes.find("POSITION");
@@ -318,11 +358,11 @@ std::shared_ptr<GltfModel> GltfModel::load_bytes(std::span<const std::uint8_t> b
         const auto normals = attribute("NORMAL");
         const auto uvs = attribute("TEXCOORD_0");
         const auto colors = attribute("COLOR_0");
-        any_colors = any_colors || colors.has_value();
         for (std::size_t i = 0; i < count; ++i) {
           mesh.positions.push_back(mirror(Vec3(positions.get(i))));
           mesh.normals.push_back(normals ? mirror(Vec3(normals->get(i))) : kUp);
           mesh.uvs.push_back(uvs ? Vec2(uvs->get(i)) : Vec2(0));
+          if (!any_colors) continue;
           const Vec4 c = colors ? colors->get(i) : Vec4(1);
           mesh.colors.push_back({c.x, c.y, c.z, c.w});
         }
@@ -345,7 +385,6 @@ std::shared_ptr<GltfModel> GltfModel::load_bytes(std::span<const std::uint8_t> b
         mesh.sub_meshes.push_back(sub);
         out.materials.push_back(material_of(gm, prim.material, materials, textures));
       }
-      if (!any_colors) mesh.colors.clear();
       model->meshes.push_back(std::move(out));
     }
     // The nodes must make a forest: a node is the child of one node at most, and of

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include <stb_image_write.h>
-
 #include "engine/render/camera.hpp"
 #include "engine/render/frustum.hpp"
 #include "engine/render/gui.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_emitter.hpp"
+#include "engine/render/png_writer.hpp"
 
 namespace motor {
 
@@ -76,8 +75,7 @@ std::vector<std::uint8_t> Renderer::read_screen() const {
 
 bool Renderer::save_screenshot(const std::filesystem::path& file) const {
   const auto pixels = read_screen();
-  const int ok = stbi_write_png(file.c_str(), screen_width(), screen_height(), 4, pixels.data(), screen_width() * 4);
-  return ok != 0;
+  return write_png(file, screen_width(), screen_height(), pixels);
 }
 
 template <class T>

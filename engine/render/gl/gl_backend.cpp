@@ -202,11 +202,10 @@ GlBackend::~GlBackend() {
   *alive_ = false;
 }
 
-std::unique_ptr<Program> GlBackend::load_program(const std::string& vertex_file, const std::string& fragment_file,
-                                                 const std::string& defines) const {
-  return std::make_unique<Program>(fragment_file, Shader::read_source(shader_dir_ / vertex_file),
-                                   Shader::read_source(shader_dir_ / fragment_file),
-                                   defines);
+LazyProgram GlBackend::load_program(const std::string& vertex_file, const std::string& fragment_file,
+                                    const std::string& defines) const {
+  return LazyProgram(fragment_file, Shader::read_source(shader_dir_ / vertex_file),
+                     Shader::read_source(shader_dir_ / fragment_file), defines);
 }
 
 const Program& GlBackend::standard_program(const Frame& f) const {

@@ -69,8 +69,8 @@ class GlBackend : public RenderBackend {
   const Program& program_for(Shader* shader, const Frame& frame);
   /// The lit shader built for the frame's shadows: the 3x3 or 2x2 filter, or none.
   const Program& standard_program(const Frame& frame) const;
-  std::unique_ptr<Program> load_program(const std::string& vertex_file, const std::string& fragment_file,
-                                        const std::string& defines = {}) const;
+  LazyProgram load_program(const std::string& vertex_file, const std::string& fragment_file,
+                           const std::string& defines = {}) const;
   void ensure_screen(Vec2 size, int samples);
   void shadow_pass(Renderer& renderer);
   /// Draws one camera's view into the bound framebuffer's rectangle (device pixels).
@@ -81,7 +81,7 @@ class GlBackend : public RenderBackend {
 
   std::filesystem::path shader_dir_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::unique_ptr<Program> lit_, lit_4_, lit_plain_, shadow_, sky_, particle_, picture_;
+  LazyProgram lit_, lit_4_, lit_plain_, shadow_, sky_, particle_, picture_;
   std::unique_ptr<CanvasPainter> painter_;
   GLuint white_ = 0;
   GLuint soft_spot_ = 0;

@@ -88,6 +88,11 @@ Program::Program(const std::string& name, const std::string& vertex_source, cons
   }
 }
 
+const Program& LazyProgram::get() const {
+  if (!program_) program_ = std::make_unique<Program>(name_, vertex_, fragment_, defines_);
+  return *program_;
+}
+
 Program::~Program() {
   if (id_) glDeleteProgram(id_);
 }

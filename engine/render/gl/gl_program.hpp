@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/math/math.hpp"
 
@@ -56,6 +57,31 @@ class Program {
  private:
   GLuint id_ = 0;
   std::map<std::string, Uniform, std::less<>> uniforms_;
+};
+
+/// A program compiled the first time it is drawn with. Each program costs the driver's
+/// compiler memory and code for as long as it lives, and a quality level or a scene
+/// may never draw with some (the shadow filters without shadows, particles in a scene
+/// without any). The sources are held from the start, so a missing file is found then;
+/// a source that does not compile throws at the first use, as Program does.
+class LazyProgram {
+ public:
+  LazyProgram() = default;
+  LazyProgram(std::string name, std::string vertex_source, std::string fragment_source, std::string defines = {})
+      : name_(std::move(name)), vertex_(std::move(vertex_source)), fragment_(std::move(fragment_source)),
+        defines_(std::move(defines)) {}
+
+  const Program& get() const;
+  const Program& operator*() const { return get(); }
+  const Program* operator->() const { return &get(); }
+  /// True once it was used (and compiled).
+  bool compiled() const { return program_ != nullptr; }
+  /// Deletes the program if it was compiled.
+  void reset() { program_.reset(); }
+
+ private:
+  std::string name_, vertex_, fragment_, defines_;
+  mutable std::unique_ptr<Program> program_;
 };
 
 }  // namespace motor::gl

@@ -54,8 +54,12 @@ void ImGuiGui::begin_pass(World&) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
-  // The font picture is on the device after the first frame: its CPU copy can go.
-  if (io.Fonts->TexPixelsRGBA32 || io.Fonts->TexPixelsAlpha8) io.Fonts->ClearTexData();
+  // The font picture is on the device after the first frame: its CPU copy can go, and
+  // so can the font file it was made from (the picture is never made again).
+  if (io.Fonts->TexPixelsRGBA32 || io.Fonts->TexPixelsAlpha8) {
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+  }
   // Our screen is the drawable's pixels; item rectangles are given in them.
   const Vec2 screen = backend_.screen_size();
   io.DisplayFramebufferScale = {1, 1};
