@@ -22,7 +22,7 @@ std::string demangle(const char* mangled) {
 }
 }  // namespace detail
 
-static_assert(sizeof(Component) <= 56, "the base leaves a small component's fields room in one cache line");
+static_assert(sizeof(Component) <= 48, "the base leaves a small component's fields room in one cache line");
 
 Component::~Component() { lifetime_.end(); }
 

@@ -1,6 +1,5 @@
 #pragma once
 // The base of every component. Phases are declared per class (component_type.hpp).
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,20 +50,22 @@ class Component {
   friend class World;
   friend class SceneObject;
   friend class RoutineScheduler;
-  // Bookkeeping first; what a component's frame reads of its base (its object) comes
-  // last, so that it shares a cache line with the first fields of the derived class.
-  // The base is 56 bytes, so that a small component with a field or two fits in 64.
+  // What a component's frame reads of its base (its object) comes right after the
+  // table pointer, the flags last: a class derived from this one lays its first fields
+  // in the flags' padding, so that the base takes 41 bytes of a small component's line
+  // and a component with a flag, a number and a reference fits in 64.
+  const ComponentType* type_ = nullptr;
+  SceneObject* object_ = nullptr;
   Lifetime lifetime_;
   int routine_count_ = 0;
-  // Slot of this component in each of the world's phase lists, or -1.
-  std::array<std::int32_t, kListedPhaseCount> slots_{-1, -1, -1, -1};
-  const ComponentType* type_ = nullptr;
+  // This component's row of slots in the world's phase lists (World::slot_rows_),
+  // while it is live in a class that takes part in a listed phase; else -1.
+  std::int32_t slot_row_ = -1;
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;
   bool started_ = false;
   bool start_queued_ = false;
-  SceneObject* object_ = nullptr;
 };
 
 }  // namespace motor

@@ -1,8 +1,13 @@
 #include "engine/core/pool.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MOTOR_POOL_OFF 1
@@ -18,7 +23,14 @@ namespace {
 
 constexpr std::size_t kGrain = 16;            // block sizes are multiples of this
 constexpr std::size_t kLargestBlock = 2048;   // larger objects use the heap
-constexpr std::size_t kChunkBytes = 256 * 1024;
+// A size's first chunk is small, so that a kind of which there are few costs little;
+// each further chunk is twice the last, up to the largest. Chunks of a large page's
+// size or more start on such a page and ask the system for large pages: a walk over
+// a hundred thousand objects then takes a few address translations instead of
+// thousands, and the hardware's fetch-ahead is not cut at every small page.
+constexpr std::size_t kFirstChunkBytes = 256 * 1024;
+constexpr std::size_t kLargestChunkBytes = 4 * 1024 * 1024;
+constexpr std::size_t kLargePage = 2 * 1024 * 1024;
 
 /// Freed blocks of a size are kept in some of those blocks themselves: a freed block
 /// becomes a list of the blocks freed after it, until it is full and the next freed
@@ -40,7 +52,19 @@ struct SizeClass {
   FreeList* free = nullptr;
   std::byte* cursor = nullptr;  // the unused end of the newest chunk
   std::byte* end = nullptr;
+  std::size_t next_chunk = kFirstChunkBytes;
 };
+
+std::byte* new_chunk(std::size_t bytes) {
+  if (bytes < kLargePage)
+    return static_cast<std::byte*>(::operator new(bytes, std::align_val_t{kPoolLine}));
+  auto* chunk = static_cast<std::byte*>(::operator new(bytes, std::align_val_t{kLargePage}));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Only advice: where large pages are off or none is free, small ones serve.
+  ::madvise(chunk, bytes, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
 
 struct Pools {
   std::array<SizeClass, kLargestBlock / kGrain> classes{};
@@ -68,9 +92,10 @@ void* pool_allocate(std::size_t size) {
   const std::size_t block = ((size - 1) / kGrain + 1) * kGrain;
   if (c.cursor + block > c.end || !c.cursor) {
     // Chunks start on a line, so blocks whose size is a multiple of it do too.
-    auto* chunk = static_cast<std::byte*>(::operator new(kChunkBytes, std::align_val_t{kPoolLine}));
+    std::byte* chunk = new_chunk(c.next_chunk);
     c.cursor = chunk;
-    c.end = chunk + kChunkBytes;
+    c.end = chunk + c.next_chunk;
+    c.next_chunk = std::min(c.next_chunk * 2, kLargestChunkBytes);
   }
   void* out = c.cursor;
   c.cursor += block;

@@ -7,9 +7,12 @@
 namespace motor {
 
 namespace {
-/// How many entries ahead a phase walk asks for memory: enough to cover a miss to main
-/// memory with short components, few enough that the lines are still there.
+/// How many entries ahead a phase walk asks for a component's memory: enough to cover
+/// a miss to main memory with short components, few enough that the lines are still
+/// there. Its object is asked for half as far ahead, through the component's line,
+/// which has arrived by then.
 constexpr std::size_t kPrefetchAhead = 16;
+constexpr std::size_t kObjectPrefetchAhead = kPrefetchAhead / 2;
 }  // namespace
 
 World::World() : routines_(std::make_unique<RoutineScheduler>(*this)) {}
@@ -94,10 +97,21 @@ void World::refresh_live(Component& c) {
 void World::make_live(Component& c) {
   c.live_ = true;
   component_changed(c);
-  for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
-    if (!c.type_->listed[p]) continue;
-    c.slots_[p] = static_cast<std::int32_t>(phase_lists_[p].size());
-    phase_lists_[p].push_back({&c, c.started_ ? c.type_->listed[p] : nullptr, c.object_});
+  if (std::any_of(std::begin(c.type_->listed), std::end(c.type_->listed), [](auto call) { return call; })) {
+    if (free_slot_rows_.empty()) {
+      c.slot_row_ = static_cast<std::int32_t>(slot_rows_.size());
+      slot_rows_.emplace_back();
+    } else {
+      c.slot_row_ = free_slot_rows_.back();
+      free_slot_rows_.pop_back();
+    }
+    SlotRow& row = slot_rows_[static_cast<std::size_t>(c.slot_row_)];
+    row.fill(-1);
+    for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
+      if (!c.type_->listed[p]) continue;
+      row[p] = static_cast<std::int32_t>(phase_lists_[p].size());
+      phase_lists_[p].push_back({&c, c.started_ ? c.type_->listed[p] : nullptr});
+    }
   }
   if (!c.started_ && !c.start_queued_) {
     c.start_queued_ = true;
@@ -109,11 +123,15 @@ void World::make_live(Component& c) {
 void World::make_unlive(Component& c) {
   c.live_ = false;
   component_changed(c);
-  for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
-    if (c.slots_[p] < 0) continue;
-    phase_lists_[p][static_cast<std::size_t>(c.slots_[p])] = {};
-    c.slots_[p] = -1;
-    phase_lists_dirty_ = true;
+  if (c.slot_row_ >= 0) {
+    const SlotRow& row = slot_rows_[static_cast<std::size_t>(c.slot_row_)];
+    for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
+      if (row[p] < 0) continue;
+      phase_lists_[p][static_cast<std::size_t>(row[p])] = {};
+      phase_lists_dirty_ = true;
+    }
+    free_slot_rows_.push_back(c.slot_row_);
+    c.slot_row_ = -1;
   }
   if (c.type_->on_disabled) c.type_->on_disabled(c);
 }
@@ -278,7 +296,8 @@ void World::compact_phase_lists() {
   for (std::size_t p = 0; p < kListedPhaseCount; ++p) {
     auto& list = phase_lists_[p];
     std::erase_if(list, [](const PhaseEntry& e) { return e.component == nullptr; });
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].component->slots_[p] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < list.size(); ++i)
+      slot_rows_[static_cast<std::size_t>(list[i].component->slot_row_)][p] = static_cast<std::int32_t>(i);
   }
   phase_lists_dirty_ = false;
 }
@@ -291,16 +310,18 @@ void World::dispatch(Phase phase) {
   for (std::size_t i = 0; i < n; ++i) {
     // A long list of small components is bound by fetching each one's memory, not by
     // the work: ask for the memory of a component a few places ahead (the end of its
-    // base, where its own fields begin, and its object's first line) so that it has
-    // arrived when its turn comes. The list is read by index: a call may grow it.
+    // base, where its own fields begin), and for the object of one half as far ahead,
+    // whose pointer that earlier request has brought in, so that both have arrived
+    // when their turn comes. The list is read by index: a call may grow it.
     if (i + kPrefetchAhead < n) {
-      const PhaseEntry& ahead = list[i + kPrefetchAhead];
-      if (ahead.component) {
-        const char* tail = reinterpret_cast<const char*>(&ahead.component->object_);
+      if (const Component* ahead = list[i + kPrefetchAhead].component) {
+        const char* tail = reinterpret_cast<const char*>(&ahead->object_);
         prefetch(tail);
         prefetch(tail + kPoolLine);
-        prefetch(ahead.object);
       }
+    }
+    if (i + kObjectPrefetchAhead < n) {
+      if (const Component* ahead = list[i + kObjectPrefetchAhead].component) prefetch(ahead->object_);
     }
     const PhaseEntry e = list[i];
     if (e.call) e.call(*e.component);
@@ -336,8 +357,11 @@ void World::run_before_first_frame() {
     c->start_queued_ = false;
     if (!c->live_ || c->started_) continue;  // made live again later re-queues it
     c->started_ = true;
-    for (std::size_t p = 0; p < kListedPhaseCount; ++p)
-      if (c->slots_[p] >= 0) phase_lists_[p][static_cast<std::size_t>(c->slots_[p])].call = c->type_->listed[p];
+    if (c->slot_row_ >= 0) {
+      const SlotRow& row = slot_rows_[static_cast<std::size_t>(c->slot_row_)];
+      for (std::size_t p = 0; p < kListedPhaseCount; ++p)
+        if (row[p] >= 0) phase_lists_[p][static_cast<std::size_t>(row[p])].call = c->type_->listed[p];
+    }
     if (c->type_->before_first_frame) c->type_->before_first_frame(*c);
   }
   start_queue_.erase(start_queue_.begin(), start_queue_.begin() + static_cast<std::ptrdiff_t>(n));

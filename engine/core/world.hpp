@@ -227,17 +227,21 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::uint64_t next_order_ = 1;
-  /// One live component of a phase list with the function to call and its object. The
-  /// call stays empty until the component has had its first frame, so that walking a
-  /// list reads the list alone and touches a component only to run it; the object is
-  /// there so that the walk can ask for the memory of the components a few places
-  /// ahead (component and object both) while it runs the current one.
+  /// One live component of a phase list with the function to call. The call stays
+  /// empty until the component has had its first frame, so that walking a list reads
+  /// the list alone and touches a component only to run it. Sixteen bytes: four to a
+  /// cache line.
   struct PhaseEntry {
     Component* component = nullptr;
     ComponentType::Call call = nullptr;
-    const SceneObject* object = nullptr;
   };
   std::array<std::vector<PhaseEntry>, kListedPhaseCount> phase_lists_;
+  /// Where each live listed component sits in each phase list (-1: not in it), one
+  /// row per component, kept here so that every component's base stays small; rows of
+  /// components that stop being live are reused.
+  using SlotRow = std::array<std::int32_t, kListedPhaseCount>;
+  std::vector<SlotRow> slot_rows_;
+  std::vector<std::int32_t> free_slot_rows_;
   bool phase_lists_dirty_ = false;
   std::vector<Ref<Component>> start_queue_;
   struct DelayedRemoval {

@@ -5,6 +5,10 @@
 
 namespace busao {
 
+// A hundred thousand walking figures are bound by how many lines of memory each frame
+// reads: a figure takes one line of its own.
+static_assert(sizeof(Passenger) == 64, "a passenger figure is one cache line");
+
 void Passenger::before_first_frame() { animator = object().get_component<motor::Animator>(); }
 
 void Passenger::SetAnimation(bool walking) {

@@ -15,7 +15,8 @@
 namespace busao {
 
 class Passenger : public motor::Component {
-  // What each frame reads, right after the base's object pointer: the same cache line.
+  // What each frame reads, in the same cache line as the base's object pointer: the
+  // whole figure is one line (see passenger.cpp).
   bool b_isMoving = false;
   const float f_moveSpeed = 2.0f;  // world units per second; fixed, so not a scene field
 

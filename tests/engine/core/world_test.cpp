@@ -338,6 +338,65 @@ TEST_F(WorldTest, KeptComponentListsMatchAFreshLookAfterEachChange) {
   same("an object with no components created");
 }
 
+/// Counts its calls in two listed phases, and also sits in no list: a kind with no
+/// listed phase next to it keeps the bookkeeping of the others honest.
+struct Tally : motor::Component {
+  static constexpr motor::PhaseSet kPhases = motor::kEachFrame | motor::kAfterEachFrame;
+  int frames = 0;
+  int afters = 0;
+  void each_frame() { ++frames; }
+  void after_each_frame() { ++afters; }
+};
+struct Inert : motor::Component {};
+
+// Components that stop being live and others that become live between frames (disabled,
+// switched off with their object, destroyed, added) trade places in the phase lists; the
+// lists are compacted at the end of a frame. After every such churn each component that
+// is live when the frame starts is called exactly once in each of its phases, and no
+// other is called at all.
+TEST_F(WorldTest, PhaseListsCallEachLiveComponentOnceThroughChurn) {
+  std::vector<SceneObject*> objects;
+  std::vector<motor::Ref<motor::Component>> tallies;
+  auto add = [&](int i) {
+    auto& o = world.create_object("o" + std::to_string(i));
+    if (i % 3 == 0) o.add_component<Inert>();
+    tallies.emplace_back(&o.add_component<Tally>());
+    objects.push_back(&o);
+  };
+  for (int i = 0; i < 24; ++i) add(i);
+  world.run_frame(0.02);  // their first frame
+  motor::Random pick(7);
+  for (int round = 0; round < 40; ++round) {
+    for (int k = 0; k < 5; ++k) {
+      const auto i = static_cast<std::size_t>(pick.range(0, static_cast<int>(tallies.size())));
+      auto* t = static_cast<Tally*>(tallies[i].get());
+      if (!t) continue;
+      switch (pick.range(0, 4)) {
+        case 0: t->set_enabled(!t->enabled()); break;
+        case 1: t->object().set_active(!t->object().active_self()); break;
+        case 2: t->object().remove(); break;
+        default: add(static_cast<int>(tallies.size())); break;
+      }
+    }
+    world.destroy_removed();
+    std::vector<std::pair<int, int>> before;
+    std::vector<bool> live;
+    for (auto& ref : tallies) {
+      auto* t = static_cast<Tally*>(ref.get());
+      before.emplace_back(t ? t->frames : 0, t ? t->afters : 0);
+      live.push_back(t && t->is_live());
+    }
+    world.run_frame(0.02);  // a newly live one has its first frame here, then each_frame
+    for (std::size_t i = 0; i < tallies.size(); ++i) {
+      auto* t = static_cast<Tally*>(tallies[i].get());
+      if (!t) continue;
+      const int expected = live[i] ? 1 : 0;
+      EXPECT_EQ(t->frames - before[i].first, expected) << "round " << round << ", component " << i;
+      EXPECT_EQ(t->afters - before[i].second, expected) << "round " << round << ", component " << i;
+    }
+  }
+}
+
 TEST_F(WorldTest, SurvivorsOutliveTheirSceneAndOthersDoNot) {
   auto& keep = world.create_object("keep");
   auto& child = world.create_object("child", &keep);
