@@ -9,7 +9,6 @@ in vec4 v_shadow_position;
 in vec3 v_vertex_light;
 
 uniform sampler2D u_main_texture;
-uniform highp sampler2D u_shadow_map;
 uniform vec4 u_color;
 uniform vec3 u_sun_direction;   // the way the sunlight travels
 uniform vec3 u_sun_color;       // colour x intensity
@@ -39,6 +38,13 @@ layout(location = 0) out vec4 frag_color;
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 9
 #endif
+#if SHADOW_TAPS > 0
+// Compared by the sampler, which blends the four nearest texels' results: one lookup
+// filters 2x2 texels, four at half-texel offsets a 3x3 tent.
+uniform highp sampler2DShadow u_shadow_map;
+#else
+uniform highp sampler2D u_shadow_map;
+#endif
 // The renderer builds a variant per kind of surface, leaving out what the surface does
 // not use: a software rasteriser runs both sides of a branch for every pixel, so a
 // matte, untextured wall would otherwise pay for highlights, reflections and a texture
@@ -64,21 +70,13 @@ float shadow_factor(vec3 n) {
   vec3 p = v_shadow_position.xyz / v_shadow_position.w;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - dot(n, -u_sun_direction)), 0.0008);
-  float lit = 0.0;
+  float z = p.z - bias;
 #if SHADOW_TAPS >= 9
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) {
-      float depth = texture(u_shadow_map, p.xy + vec2(float(x), float(y)) * u_shadow_texel).r;
-      lit += p.z - bias > depth ? 0.0 : 1.0;
-    }
-  return lit / 9.0;
+  float h = 0.5 * u_shadow_texel;
+  return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-h, -h), z)) + texture(u_shadow_map, vec3(p.xy + vec2(h, -h), z)) +
+                 texture(u_shadow_map, vec3(p.xy + vec2(-h, h), z)) + texture(u_shadow_map, vec3(p.xy + vec2(h, h), z)));
 #else
-  for (int x = 0; x < 2; ++x)
-    for (int y = 0; y < 2; ++y) {
-      float depth = texture(u_shadow_map, p.xy + (vec2(float(x), float(y)) - 0.5) * u_shadow_texel).r;
-      lit += p.z - bias > depth ? 0.0 : 1.0;
-    }
-  return lit / 4.0;
+  return texture(u_shadow_map, vec3(p.xy, z));
 #endif
 #endif
 }

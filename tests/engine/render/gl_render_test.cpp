@@ -450,6 +450,25 @@ TEST_F(GlLightingOnGround, AtTheLowestLevelEveryForcePixelLampStillLightsPerPixe
   EXPECT_LT(brightness(ground(px, -3, 6)), 40) << "dark between the pools";
 }
 
+TEST_F(GlLightingOnGround, APlateInTheSunShadowsTheGroundBesideItAtTheLevelsWithShadows) {
+  // A plate 2 m up, the sun 45 degrees high from behind it: its shadow falls 2 m on,
+  // past the plate as seen from above; the ground before the plate stays in the sun.
+  for (int level : {1, 2}) {
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    engine->world.clear();
+    engine->renderer.set_quality_level(level, true);
+    look_down();
+    lit_box({0, -0.5f, 6}, {40, 1, 40}, {0.6f, 0.6f, 0.6f, 1});
+    lit_box({0, 2, 6}, {2, 0.1f, 2}, {0.6f, 0.6f, 0.6f, 1});
+    light(LightKind::Directional, {0, 0, 0}, {45, 0, 0}, 1).shadows = true;
+    const auto px = frame();
+    const int sunny = brightness(ground(px, 0, 3)), shaded = brightness(ground(px, 0, 8.5f));
+    EXPECT_GT(sunny, 200) << "the ground in the sun";
+    EXPECT_LT(shaded, 60) << "the plate's shadow";
+    EXPECT_GT(brightness(ground(px, 3, 8.5f)), 200) << "beside the shadow, in the sun again";
+  }
+}
+
 TEST_F(GlLighting, ALampsGlowFacesTheCameraFromTheFrontAndHidesFromBehind) {
   camera();
   SceneObject& glow = engine->world.create_object("Brilho");
