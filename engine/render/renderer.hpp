@@ -67,7 +67,7 @@ struct QualityLevel {
   int shadow_resolution = 1024;  ///< texels per side of the sun's shadow map; 0 for none
   int msaa_samples = 0;          ///< anti-aliasing samples of the screen; 0 for none
   float draw_distance = 1.0f;    ///< factor on every camera's far clip
-  int shadow_taps = 9;           ///< shadow filter: 9 (four compared lookups, a soft 3x3 tent) or 4 (one, 2x2 texels)
+  int shadow_taps = 9;           ///< samples of the shadow map per pixel: 9 (soft edges) or 4
   float render_scale = 1.0f;     ///< fraction of each screen camera's width and height drawn, then stretched (the canvas stays sharp)
   int pixel_lights = 4;          ///< point and spot lights lit per pixel on one object (1 .. 4); the rest per vertex
   bool trilinear = true;         ///< blends between a texture's two nearest mipmaps; false takes the nearest one
