@@ -45,12 +45,15 @@ void main() {
   vec3 sun = clamp(u_sun_color, 0.0, 1.5);
   c += (vec3(1.0, 0.95, 0.85) * disc * 4.0 + sun * glow) * above * step(0.0, d.y - 0.0);
 
-  // Stars fade in as the sky darkens.
+  // Stars fade in as the sky darkens. The renderer builds the sky without them (STARS
+  // 0) for the hours when none shows: the branch alone would not spare their cost.
+#if !defined(STARS) || STARS
   float night = clamp(1.0 - u_sky_light * 3.0, 0.0, 1.0);
   if (night > 0.0 && d.y > 0.0) {
     vec3 cell = floor(d * 260.0);
     float s = star_hash(cell);
     c += vec3(step(0.997, s) * (s - 0.997) * 300.0 * night * up);
   }
+#endif
   frag_color = vec4(c, 1.0);
 }

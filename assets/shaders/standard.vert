@@ -31,7 +31,11 @@ void main() {
   v_normal = normalize(u_normal_matrix * a_normal);
   v_uv = a_uv;
   v_color = a_color;
+#if defined(SHADOW_TAPS) && SHADOW_TAPS == 0
+  v_shadow_position = vec4(0.0);  // a variant without shadows never reads it
+#else
   v_shadow_position = u_shadow_matrix * world;
+#endif
   vec3 lit = vec3(0.0);
   for (int i = 0; i < MAX_VERTEX_LIGHTS; ++i) {
     if (i >= u_vlight_count) break;

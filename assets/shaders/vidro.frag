@@ -14,7 +14,7 @@ in vec4 v_shadow_position;
 in vec3 v_reflected;
 in float v_fog;
 
-uniform highp sampler2D u_shadow_map;
+uniform highp sampler2DShadow u_shadow_map;  // read through the depth comparison, as the lit shader does
 uniform float u_shadow_on;      // 1 with a shadow map
 uniform vec3 u_sun_direction;   // the way the sunlight travels
 uniform vec3 u_sun_color;       // colour x intensity
@@ -30,7 +30,7 @@ void main() {
   if (u_shadow_on > 0.5) {
     vec3 p = v_shadow_position.xyz / v_shadow_position.w;
     if (p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && p.z <= 1.0)
-      sun_lit = p.z - 0.0015 > texture(u_shadow_map, p.xy).r ? 0.0 : 1.0;
+      sun_lit = texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
   }
   vec3 spec = vec3(0.0);
   if (u_specular.x > 0.0) {

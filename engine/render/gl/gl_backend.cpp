@@ -72,7 +72,26 @@ std::pair<GLint, GLenum> gl_format(PixelFormat f) {
   return {GL_RGBA8, GL_RGBA};
 }
 
+constexpr int kShadowFilters[3] = {0, 4, 9};
+constexpr float kStarsBelow = 0.34f;  // sky light under which the sky is drawn with its stars
+
 }  // namespace
+
+int LitVariant::index() const {
+  const int filter = shadow_taps >= 9 ? 2 : shadow_taps > 0 ? 1 : 0;
+  return filter * 16 + (specular ? 1 : 0) + (reflection ? 2 : 0) + (pixel_lights ? 4 : 0) + (main_texture ? 8 : 0);
+}
+
+LitVariant LitVariant::from_index(int index) {
+  const int bits = index % 16;
+  return {kShadowFilters[std::clamp(index / 16, 0, 2)], (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
+std::string LitVariant::defines() const {
+  return "#define SHADOW_TAPS " + std::to_string(shadow_taps) + "\n#define SPECULAR " + (specular ? "1" : "0") +
+         "\n#define REFLECTION " + (reflection ? "1" : "0") + "\n#define PIXEL_LIGHTS " + (pixel_lights ? "1" : "0") +
+         "\n#define MAIN_TEXTURE " + (main_texture ? "1" : "0") + "\n";
+}
 
 struct GlBackend::GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
@@ -139,11 +158,11 @@ struct ProgramSlot {
 };
 
 GlBackend::GlBackend(std::filesystem::path shader_dir) : shader_dir_(std::move(shader_dir)) {
-  lit_ = load_program("standard.vert", "lit.frag");
-  lit_4_ = load_program("standard.vert", "lit.frag", "#define SHADOW_TAPS 4\n");
-  lit_plain_ = load_program("standard.vert", "lit.frag", "#define SHADOW_TAPS 0\n");
+  // The plainest variant now: a shader that does not build fails here, at start.
+  lit_[0] = build_program("standard.vert", "lit.frag", LitVariant{}.defines());
   shadow_ = load_program("shadow.vert", "shadow.frag");
   sky_ = load_program("sky.vert", "sky.frag");
+  sky_by_day_ = load_program("sky.vert", "sky.frag", "#define STARS 0\n");
   particle_ = load_program("particle.vert", "particle.frag");
   picture_ = load_program("picture.vert", "picture.frag");
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -174,11 +193,10 @@ GlBackend::GlBackend(std::filesystem::path shader_dir) : shader_dir_(std::move(s
 
 GlBackend::~GlBackend() {
   painter_.reset();
-  lit_.reset();
-  lit_4_.reset();
-  lit_plain_.reset();
+  for (auto& p : lit_) p.reset();
   shadow_.reset();
   sky_.reset();
+  sky_by_day_.reset();
   particle_.reset();
   picture_.reset();
   glDeleteTextures(1, &white_);
@@ -208,13 +226,29 @@ LazyProgram GlBackend::load_program(const std::string& vertex_file, const std::s
                      Shader::read_source(shader_dir_ / fragment_file), defines);
 }
 
-const Program& GlBackend::standard_program(const Frame& f) const {
-  if (!f.shadows) return *lit_plain_;
-  return f.shadow_taps >= 9 ? *lit_ : *lit_4_;
+std::unique_ptr<Program> GlBackend::build_program(const std::string& vertex_file, const std::string& fragment_file,
+                                                  const std::string& defines) const {
+  return std::make_unique<Program>(fragment_file, Shader::read_source(shader_dir_ / vertex_file),
+                                   Shader::read_source(shader_dir_ / fragment_file), defines);
 }
 
-const Program& GlBackend::program_for(Shader* shader, const Frame& f) {
-  if (!shader) return standard_program(f);
+const Program& GlBackend::standard_program(const Frame& f, LitVariant lit) {
+  lit.shadow_taps = f.shadows ? (f.shadow_taps >= 9 ? 9 : 4) : 0;
+  const auto i = static_cast<std::size_t>(lit.index());
+  std::unique_ptr<Program>& p = lit_[i];
+  if (!p && !lit_failed_[i]) {
+    try {
+      p = build_program("standard.vert", "lit.frag", lit.defines());
+    } catch (const std::runtime_error& e) {
+      lit_failed_[i] = true;  // said once; the plainest build, made at start, stands in
+      spdlog::error("{}", e.what());
+    }
+  }
+  return p ? *p : *lit_[0];
+}
+
+const Program& GlBackend::program_for(Shader* shader, const Frame& f, LitVariant lit) {
+  if (!shader) return standard_program(f, lit);
   auto slot = std::static_pointer_cast<ProgramSlot>(shader->device);
   if (!slot) {
     slot = std::make_shared<ProgramSlot>();
@@ -226,7 +260,7 @@ const Program& GlBackend::program_for(Shader* shader, const Frame& f) {
     }
     shader->device = slot;
   }
-  return slot->program ? *slot->program : standard_program(f);
+  return slot->program ? *slot->program : standard_program(f, lit);
 }
 
 GlBackend::GpuMesh& GlBackend::gpu_mesh(Mesh& mesh) {
@@ -457,8 +491,12 @@ void GlBackend::shadow_pass(Renderer& renderer) {
     glGenTextures(1, &shadow_depth_);
     glBindTexture(GL_TEXTURE_2D, shadow_depth_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The lit shader reads it compared: lit (1) where its depth less the bias is no
+    // farther than the map's, the four nearest texels' answers blended.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadow_fbo_);
@@ -607,13 +645,15 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
     Material* m = r.material_for(i);
     static const Material kDefault;
     const Material& mat = m ? *m : kDefault;
-    const Program& p = program_for(mat.shader.get(), f);
+    const float reflection = f.renderer->settings().reflection_intensity * mat.smoothness;
+    const LitVariant lit{0, mat.specular > 0, reflection > 0, pn > 0, mat.main_texture && mat.main_texture->valid()};
+    const Program& p = program_for(mat.shader.get(), f, lit);
     use_program(p, f);
     p.set("u_main_texture_rect", mat.texture_rect);
     p.set("u_model", model);
     p.set("u_normal_matrix", normal_matrix);
     p.set("u_color", Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a));
-    p.set("u_reflection", f.renderer->settings().reflection_intensity * mat.smoothness);
+    p.set("u_reflection", reflection);
     p.set("u_specular", Vec2(mat.specular, mat.specular_power));
     p.set("u_emission", rgb(mat.emission));
     p.set("u_plight_count", pn);
@@ -853,14 +893,16 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(sky_->id());
+    // Stars show below a third of the daylight (sky.frag); a little margin keeps them.
+    const Program& sky = sky_light < kStarsBelow ? *sky_ : *sky_by_day_;
+    glUseProgram(sky.id());
     current_program_ = nullptr;
-    sky_->set("u_inverse_view_projection", glm::inverse(f.projection * view.view));
-    sky_->set("u_sky_color", rgb(s.sky_color));
-    sky_->set("u_horizon_color", rgb(s.horizon_color));
-    sky_->set("u_sun_direction", f.sun_direction);
-    sky_->set("u_sun_color", f.sun_color);
-    sky_->set("u_sky_light", sky_light);
+    sky.set("u_inverse_view_projection", glm::inverse(f.projection * view.view));
+    sky.set("u_sky_color", rgb(s.sky_color));
+    sky.set("u_horizon_color", rgb(s.horizon_color));
+    sky.set("u_sun_direction", f.sun_direction);
+    sky.set("u_sun_color", f.sun_color);
+    sky.set("u_sky_light", sky_light);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);

@@ -4,11 +4,13 @@
 // layer sees only RenderBackend.
 #include <epoxy/gl.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/render/gl/gl_program.hpp"
@@ -31,6 +33,24 @@ struct Vertex {
   Vec3 normal;
   Vec2 uv;
   Vec4 color;
+};
+
+/// What a surface drawn with the standard lit shader uses. Each combination has its
+/// own build of lit.frag without the code for the rest (the software rasteriser runs
+/// every branch for every pixel); they are built the first time a surface needs them.
+struct LitVariant {
+  int shadow_taps = 0;        ///< the shadow filter: 0 (no shadows), 4 or 9
+  bool specular = false;      ///< highlights
+  bool reflection = false;    ///< the sky's reflection
+  bool pixel_lights = false;  ///< lamps lit per pixel
+  bool main_texture = false;  ///< a texture (else white)
+
+  static constexpr int kCount = 3 * 16;
+  /// 0 .. kCount - 1, one per combination.
+  int index() const;
+  static LitVariant from_index(int index);
+  /// The lines put in front of the shader's source.
+  std::string defines() const;
 };
 
 class GlBackend : public RenderBackend {
@@ -66,11 +86,16 @@ class GlBackend : public RenderBackend {
   GpuTexture& gpu_texture(const Texture& t, bool render_target);
   // Reads a device texture's picture back into CPU pixels of `t`'s size and format.
   std::function<void(std::span<std::uint8_t>)> read_back(const std::shared_ptr<GpuTexture>& g, const Texture& t) const;
-  const Program& program_for(Shader* shader, const Frame& frame);
-  /// The lit shader built for the frame's shadows: the 3x3 or 2x2 filter, or none.
-  const Program& standard_program(const Frame& frame) const;
+  const Program& program_for(Shader* shader, const Frame& frame, LitVariant lit);
+  /// The lit shader built for the frame's shadows (the 3x3 or 2x2 filter, or none) and
+  /// what the surface uses of the rest.
+  const Program& standard_program(const Frame& frame, LitVariant lit);
+  /// A built-in program, compiled when first used; its files are read now.
   LazyProgram load_program(const std::string& vertex_file, const std::string& fragment_file,
                            const std::string& defines = {}) const;
+  /// A built-in program, compiled now.
+  std::unique_ptr<Program> build_program(const std::string& vertex_file, const std::string& fragment_file,
+                                         const std::string& defines = {}) const;
   void ensure_screen(Vec2 size, int samples);
   void shadow_pass(Renderer& renderer);
   /// Draws one camera's view into the bound framebuffer's rectangle (device pixels).
@@ -81,7 +106,9 @@ class GlBackend : public RenderBackend {
 
   std::filesystem::path shader_dir_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  LazyProgram lit_, lit_4_, lit_plain_, shadow_, sky_, particle_, picture_;
+  std::array<std::unique_ptr<Program>, LitVariant::kCount> lit_;  // by LitVariant::index, built when first drawn
+  std::array<bool, LitVariant::kCount> lit_failed_{};             // variants that did not build
+  LazyProgram shadow_, sky_, sky_by_day_, particle_, picture_;    // sky_ has the stars
   std::unique_ptr<CanvasPainter> painter_;
   GLuint white_ = 0;
   GLuint soft_spot_ = 0;

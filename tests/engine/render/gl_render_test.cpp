@@ -354,6 +354,31 @@ TEST_F(GlLighting, AShinySurfaceShowsTheSunsHighlightAndAMatteOneDoesNot) {
   EXPECT_LT(matte.g, 60);
 }
 
+TEST_F(GlLighting, ALitSurfaceShowsItsTextureAndOnlyASmoothOneReflectsTheSky) {
+  // Each surface is drawn by a build of the lit shader holding only what it uses: the
+  // texture must reach the textured one, the sky's reflection the smooth one alone.
+  engine->renderer.settings().ambient_intensity = 1;  // a day's sky, for the reflection to show
+  engine->renderer.settings().reflection_intensity = 1;
+  camera();
+  auto red = Texture::create(4, 4);
+  red->fill({1, 0, 0, 1});
+  MeshRenderer& textured = lit_box({-1.3f, 0, 4}, {0.8f, 0.8f, 0.8f}, {1, 1, 1, 1});
+  textured.material().main_texture = red;
+  // Two black panels turned away, seen at a grazing angle where a reflection is strongest.
+  MeshRenderer& smooth = lit_box({0.1f, 0, 4}, {0.9f, 0.9f, 0.02f}, {0, 0, 0, 1});
+  smooth.node().set_euler({0, 70, 0});
+  smooth.material().smoothness = 1;
+  MeshRenderer& matte = lit_box({1.4f, 0, 4}, {0.9f, 0.9f, 0.02f}, {0, 0, 0, 1});
+  matte.node().set_euler({0, 70, 0});
+  const auto px = frame();
+  const auto column = [](float x) { return kW / 2 + static_cast<int>(x / 4 / std::tan(glm::radians(30.0f)) * (kH / 2)); };
+  const Rgba t = at(px, column(-1.3f), kH / 2), s = at(px, column(0.1f), kH / 2), m = at(px, column(1.4f), kH / 2);
+  EXPECT_GT(t.r, 90) << "the texture's red, in the ambient light";
+  EXPECT_LT(t.g + t.b, 20) << "the texture, not white";
+  EXPECT_GT(brightness(s), 60) << "the sky, mirrored";
+  EXPECT_LT(brightness(m), 10) << "a matte black panel stays black";
+}
+
 TEST_F(GlLighting, ASpotAimedDownLightsTheGroundInsideItsConeOnly) {
   // A headlight 1 m above the ground looking ahead and 20 degrees down; the camera
   // looks straight down on the ground before it.
@@ -456,6 +481,25 @@ TEST_F(GlLighting, TheWindowGlassLooksAsTheStandardShaderDrewItInTheSunAndInShad
   }
   EXPECT_GT(brightness(at(own, sunlit_x, y)), brightness(at(own, shaded_x, y)) + 30) << "the board's shadow";
   EXPECT_GT(at(own, sunlit_x, y).b, at(own, kW / 2 + 90, y).b + 20) << "the wall seen through a blue tint";
+}
+
+TEST_F(GlLightingOnGround, APlateInTheSunShadowsTheGroundBesideItAtTheLevelsWithShadows) {
+  // A plate 2 m up, the sun 45 degrees high from behind it: its shadow falls 2 m on,
+  // past the plate as seen from above; the ground before the plate stays in the sun.
+  for (int level : {1, 2}) {
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    engine->world.clear();
+    engine->renderer.set_quality_level(level, true);
+    look_down();
+    lit_box({0, -0.5f, 6}, {40, 1, 40}, {0.6f, 0.6f, 0.6f, 1});
+    lit_box({0, 2, 6}, {2, 0.1f, 2}, {0.6f, 0.6f, 0.6f, 1});
+    light(LightKind::Directional, {0, 0, 0}, {45, 0, 0}, 1).shadows = true;
+    const auto px = frame();
+    const int sunny = brightness(ground(px, 0, 3)), shaded = brightness(ground(px, 0, 8.5f));
+    EXPECT_GT(sunny, 200) << "the ground in the sun";
+    EXPECT_LT(shaded, 60) << "the plate's shadow";
+    EXPECT_GT(brightness(ground(px, 3, 8.5f)), 200) << "beside the shadow, in the sun again";
+  }
 }
 
 TEST_F(GlLighting, ALampsGlowFacesTheCameraFromTheFrontAndHidesFromBehind) {
@@ -653,12 +697,16 @@ TEST(Shaders, EveryShaderCompilesAsGlslEs300) {
     const std::string source(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(source.rfind("#version", 0), 0u) << entry.path() << ": the renderer adds the version line";
     EXPECT_EQ(source.find("\n#version"), std::string::npos) << entry.path() << ": the renderer adds the version line";
-    // The lit shader is built in variants, one per shadow filter of the quality levels.
+    // The lit shader is built in variants (the shadow filter of the quality levels, and
+    // what a surface uses), the sky with and without its stars; each one must build,
+    // the vertex stage with the same lines in front.
     std::vector<std::string> variants{""};
-    if (entry.path().filename() == "lit.frag") variants = {"", "#define SHADOW_TAPS 4\n", "#define SHADOW_TAPS 0\n"};
+    if (entry.path().filename() == "lit.frag" || entry.path().filename() == "standard.vert")
+      for (int i = 0; i < gl::LitVariant::kCount; ++i) variants.push_back(gl::LitVariant::from_index(i).defines());
+    if (entry.path().filename() == "sky.frag") variants.push_back("#define STARS 0\n");
     for (auto [prefix, tag] : {std::pair{gl::es_shader_prefix(), "es"}, {gl::shader_prefix(), "core"}})
     for (const std::string& defines : variants) {
-      const std::string name = tag + std::string("_") + std::to_string(defines.size()) + "_" + entry.path().filename().string();
+      const std::string name = tag + std::string("_") + std::to_string(&defines - variants.data()) + "_" + entry.path().filename().string();
       out.write(name, std::string(prefix) + defines + source);
       const std::string cmd = "glslangValidator -S " + ext.string().substr(1) + " " + (out.root() / name).string() +
                               " > " + (out.root() / (name + ".log")).string() + " 2>&1";
