@@ -152,6 +152,45 @@ TEST(Primitives, TrianglesFaceOutwardAndNormalsAgree) {
   }
 }
 
+// A far sphere primitive is drawn with a coarser sphere; a near one, a changed one or
+// a mesh put in its place never is.
+TEST(Primitives, TheSpherePrimitiveHasCoarserStandInsOnlyWhileSmallAndUnchanged) {
+  World world;
+  auto& holder = world.create_object("Head").add_component<MeshHolder>();
+  holder.primitive = "sphere";
+  const auto full = holder.shared_mesh();
+  const std::size_t full_triangles = full->indices.size() / 3;
+  struct Case {
+    float pixels;
+    bool coarser;
+  };
+  std::size_t previous = full_triangles;
+  for (const Case& c : {Case{500, false}, Case{30, false}, Case{20, true}, Case{6, true}, Case{0.5f, true}}) {
+    SCOPED_TRACE(c.pixels);
+    const auto drawn = holder.mesh_for_pixels(c.pixels);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn != full, c.coarser);
+    const std::size_t triangles = drawn->indices.size() / 3;
+    EXPECT_LE(triangles, previous) << "smaller never means more triangles";
+    previous = triangles;
+    // Same size and place: culling and lighting by the full mesh's bounds stay true.
+    EXPECT_TRUE(nearly_equal(drawn->bounds().size(), full->bounds().size(), 1e-3f));
+    for (const Vec3& p : drawn->positions) EXPECT_NEAR(glm::length(p), 0.5f, 1e-5f);
+  }
+  EXPECT_LT(holder.mesh_for_pixels(2)->indices.size() * 4, full->indices.size()) << "far is much cheaper";
+
+  full->colors.assign(full->positions.size(), Color{1, 0, 0, 1});
+  full->mark_changed();
+  EXPECT_EQ(holder.mesh_for_pixels(2), full) << "a coloured sphere keeps its colours far away";
+
+  auto& other = world.create_object("Ball").add_component<MeshHolder>();
+  other.primitive = "sphere";
+  ASSERT_NE(other.mesh_for_pixels(2), other.shared_mesh());
+  const auto own = Mesh::sphere(0.5f, 40, 40);
+  other.set_mesh(own);
+  EXPECT_EQ(other.mesh_for_pixels(2), own) << "a mesh set in its place has no stand-in";
+}
+
 TEST(Primitives, SphereIsOneUnitAcross) {
   const auto s = Mesh::sphere();
   for (const Vec3& p : s->positions) EXPECT_NEAR(glm::length(p), 0.5f, 1e-5f);
