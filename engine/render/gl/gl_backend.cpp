@@ -40,6 +40,13 @@ Vec3 rgb(Color c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 // The clear colour of the screen at the start of every frame.
 constexpr float kScreenClear[4] = {0, 0, 0, 1};
 
+/// Half the size of the box along the world's axes that holds `local` placed by `model`.
+Vec3 world_half_size(const Mat4& model, const Bounds& local) {
+  const glm::mat3 m(model);
+  const Vec3 h = local.size() * 0.5f;
+  return glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z;
+}
+
 bool empty(const PixelRect& r) { return r.width <= 0 || r.height <= 0; }
 
 /// The smallest rectangle holding both.
@@ -540,7 +547,8 @@ void GlBackend::shadow_pass(Renderer& renderer) {
     const GpuMesh& slot = mesh_slot(*full);
     const Vec3 scale = r->node().lossy_scale();
     const float radius = slot.half_diagonal * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    if (!frustum.sees(Vec3(model * Vec4(slot.bounds.center(), 1)), radius)) continue;
+    const Vec3 center = Vec3(model * Vec4(slot.bounds.center(), 1));
+    if (!frustum.sees(center, radius) || !frustum.sees_box(center, world_half_size(model, slot.bounds))) continue;
     if (r->materials.size() == 1 && r->materials[0] && r->materials[0]->transparent) continue;
     const auto mesh = holder->mesh_for_pixels(radius * texels_per_metre);
     GpuMesh& g = gpu_mesh(*mesh);
@@ -863,8 +871,9 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     const GpuMesh& slot = mesh_slot(*mesh);
     const Vec3 scale = r->node().lossy_scale();
     const float radius = slot.half_diagonal * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    const Vec3 center = r->node().transform_point(slot.bounds.center());
-    if (!frustum.sees(center, radius)) continue;
+    const Mat4 model = r->node().local_to_world();
+    const Vec3 center = Vec3(model * Vec4(slot.bounds.center(), 1));
+    if (!frustum.sees(center, radius) || !frustum.sees_box(center, world_half_size(model, slot.bounds))) continue;
     const float distance = glm::distance(center, view.position);
     if (radius < kAlwaysDrawnRadius && distance - radius > f.draw_distance) continue;
     DrawItem item{distance, r, holder, center, radius,

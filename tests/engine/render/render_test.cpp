@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/engine_services.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font.hpp"
+#include "engine/render/frustum.hpp"
 #include "engine/render/gltf_model.hpp"
 #include "engine/render/gui.hpp"
 #include "engine/render/light.hpp"
@@ -189,6 +192,31 @@ TEST(Primitives, TheSpherePrimitiveHasCoarserStandInsOnlyWhileSmallAndUnchanged)
   const auto own = Mesh::sphere(0.5f, 40, 40);
   other.set_mesh(own);
   EXPECT_EQ(other.mesh_for_pixels(2), own) << "a mesh set in its place has no stand-in";
+}
+
+// The box test culls flat, wide things whose sphere reaches into the view, and never
+// what the view holds. The view: 80 m above the ground looking straight down, 40 degrees.
+TEST(Frustum, TheBoxTestCullsWideFlatThingsBesideTheViewAndKeepsAnyPartInside) {
+  const Mat4 view = glm::lookAt(Vec3(0, 80, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+  const Frustum f(glm::perspective(glm::radians(40.0f), 1.0f, 0.3f, 200.0f) * view);
+  struct Case {
+    const char* what;
+    Vec3 center, half_size;
+    bool seen;
+  };
+  for (const Case& c : {
+           Case{"a terrain tile a hundred metres to the side", {1100, 0, 0}, {1000, 5, 1000}, false},
+           Case{"a tile under the camera", {0, 0, 0}, {1000, 5, 1000}, true},
+           Case{"a tile whose edge just reaches below the camera", {1000, 0, 0}, {1001, 5, 1000}, true},
+           Case{"a long road crossing the view", {0, 0, 300}, {4, 0.1f, 400}, true},
+           Case{"a box past the far plane", {0, -150, 0}, {5, 5, 5}, false},
+           Case{"a box above the camera", {0, 100, 0}, {5, 5, 5}, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(f.sees_box(c.center, c.half_size), c.seen);
+    if (c.seen) EXPECT_TRUE(f.sees(c.center, glm::length(c.half_size))) << "the sphere round it agrees";
+  }
+  EXPECT_TRUE(f.sees({1100, 0, 0}, glm::length(Vec3(1000, 5, 1000)))) << "where the sphere alone keeps the far tile";
 }
 
 TEST(Primitives, SphereIsOneUnitAcross) {
