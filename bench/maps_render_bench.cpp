@@ -76,6 +76,7 @@ void MapFrame(benchmark::State& state) {
                  std::to_string(quality));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = stage->gl->draw_calls();
+  state.counters["triangles"] = static_cast<double>(stage->gl->triangles());
 }
 // Arguments: map, open road (0: the start in town), quality level.
 BENCHMARK(MapFrame)

@@ -79,6 +79,7 @@ void frames(benchmark::State& state, bool combined) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = stage->gl->draw_calls();
+  state.counters["triangles"] = static_cast<double>(stage->gl->triangles());
   stage->engine->world.clear();
 }
 
@@ -118,6 +119,7 @@ void BM_TestTrack(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = stage->gl->draw_calls();
+  state.counters["triangles"] = static_cast<double>(stage->gl->triangles());
   state.SetLabel(std::string(state.range(1) ? "cab" : "chase") + ", quality " + std::to_string(state.range(0)));
   w.clear();
 }

@@ -28,6 +28,14 @@ struct Frustum {
       if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
     return true;
   }
+  /// True unless a box along the world's axes, `half_size` each way from `center`, lies
+  /// wholly outside one plane. Tighter than the sphere round it for flat, wide things:
+  /// a tile of terrain kilometres off has a sphere that reaches into any view.
+  bool sees_box(Vec3 center, Vec3 half_size) const {
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), center) + p.w < -glm::dot(glm::abs(Vec3(p)), half_size)) return false;
+    return true;
+  }
 };
 
 }  // namespace motor

@@ -13,9 +13,29 @@ std::shared_ptr<Mesh> MeshHolder::shared_mesh() {
     mesh.ptr = Mesh::plane();
   else if (primitive == "cylinder")
     mesh.ptr = Mesh::cylinder();
-  else if (primitive == "sphere")
+  else if (primitive == "sphere") {
     mesh.ptr = Mesh::sphere();
+    // A passenger's head far down the road is a few pixels across: a sphere of 1,024
+    // triangles there costs the frame as much as the bus's body. These stay within a
+    // third of a pixel of the full sphere's outline at the sizes they are drawn.
+    static const std::vector<Coarse> kCoarseSpheres = {
+        {24, Mesh::sphere(0.5f, 10, 20)},
+        {8, Mesh::sphere(0.5f, 6, 12)},
+    };
+    coarse_ = kCoarseSpheres;
+    coarse_for_ = mesh.ptr.get();
+    coarse_revision_ = mesh.ptr->revision();
+  }
   return mesh.ptr;
+}
+
+std::shared_ptr<const Mesh> MeshHolder::mesh_for_pixels(float pixels) {
+  std::shared_ptr<const Mesh> chosen = shared_mesh();
+  // A primitive someone has changed (coloured, bent) has no stand-in any more.
+  if (!chosen || chosen.get() != coarse_for_ || chosen->revision() != coarse_revision_) return chosen;
+  for (const Coarse& c : coarse_)
+    if (pixels < c.below_pixels) chosen = c.mesh;
+  return chosen;
 }
 
 std::shared_ptr<Material> MeshRenderer::shared_material() const {

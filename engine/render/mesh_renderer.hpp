@@ -26,9 +26,25 @@ class MeshHolder : public Component {
   void set_mesh(std::shared_ptr<Mesh> m) {
     mesh.ptr = std::move(m);
     mesh.path.clear();
+    coarse_.clear();
   }
 
+  /// A stand-in with fewer triangles and the same shape to the eye.
+  struct Coarse {
+    float below_pixels = 0;             ///< drawn while the mesh's radius on screen is under this
+    std::shared_ptr<const Mesh> mesh;
+  };
+  /// The mesh to draw for a radius of `pixels` on screen: a coarser one when the mesh
+  /// has one for that size (the sphere primitive does, while nobody changed it), else
+  /// shared_mesh().
+  std::shared_ptr<const Mesh> mesh_for_pixels(float pixels);
+
   BOOST_DESCRIBE_CLASS(MeshHolder, (), (mesh, primitive), (), ())
+
+ private:
+  std::vector<Coarse> coarse_;  // finest first; good while the mesh is coarse_for_ unchanged
+  const Mesh* coarse_for_ = nullptr;
+  std::uint64_t coarse_revision_ = 0;
 };
 
 class MeshRenderer : public Component {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -38,6 +39,13 @@ Vec3 rgb(Color c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 
 // The clear colour of the screen at the start of every frame.
 constexpr float kScreenClear[4] = {0, 0, 0, 1};
+
+/// Half the size of the box along the world's axes that holds `local` placed by `model`.
+Vec3 world_half_size(const Mat4& model, const Bounds& local) {
+  const glm::mat3 m(model);
+  const Vec3 h = local.size() * 0.5f;
+  return glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z;
+}
 
 bool empty(const PixelRect& r) { return r.width <= 0 || r.height <= 0; }
 
@@ -94,10 +102,15 @@ std::string LitVariant::defines() const {
 }
 
 struct GlBackend::GpuMesh {
-  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;  // made on the first draw
+  // The bounds, measured once a revision: every camera and the shadow pass ask for
+  // them each frame, and a merged town has tens of thousands of vertices.
+  std::uint64_t measured = 0;
+  Bounds bounds;
+  float half_diagonal = 0;  // metres, before the node's scale
   std::shared_ptr<bool> alive;
   ~GpuMesh() {
-    if (!*alive) return;
+    if (!*alive || !vao) return;
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ebo);
@@ -263,11 +276,28 @@ const Program& GlBackend::program_for(Shader* shader, const Frame& f, LitVariant
   return slot->program ? *slot->program : standard_program(f, lit);
 }
 
-GlBackend::GpuMesh& GlBackend::gpu_mesh(Mesh& mesh) {
+GlBackend::GpuMesh& GlBackend::mesh_slot(const Mesh& m) {
+  auto& mesh = const_cast<Mesh&>(m);  // the device copy is a cache, not the mesh
   auto g = std::static_pointer_cast<GpuMesh>(mesh.device);
-  if (!g) {
+  // A copy made on a context that is gone is made again on this one.
+  if (!g || !*g->alive) {
     g = std::make_shared<GpuMesh>();
     g->alive = alive_;
+    mesh.device = g;
+    mesh.device_revision = 0;
+  }
+  if (g->measured != mesh.revision()) {
+    g->bounds = mesh.bounds();
+    g->half_diagonal = glm::length(g->bounds.size() * 0.5f);
+    g->measured = mesh.revision();
+  }
+  return *g;
+}
+
+GlBackend::GpuMesh& GlBackend::gpu_mesh(const Mesh& m) {
+  auto& mesh = const_cast<Mesh&>(m);
+  GpuMesh* g = &mesh_slot(mesh);
+  if (!g->vao) {
     glGenVertexArrays(1, &g->vao);
     glGenBuffers(1, &g->vbo);
     glGenBuffers(1, &g->ebo);
@@ -278,7 +308,6 @@ GlBackend::GpuMesh& GlBackend::gpu_mesh(Mesh& mesh) {
     float_attribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
     float_attribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
     float_attribute(3, 4, sizeof(Vertex), offsetof(Vertex, color));
-    mesh.device = g;
     mesh.device_revision = 0;
   }
   if (mesh.device_revision != mesh.revision()) {
@@ -468,6 +497,7 @@ void GlBackend::begin_frame(Renderer& renderer) {
   if (renderer.screen_size() != screen_size_) wanted_samples_ = renderer.quality().msaa_samples;
   ensure_screen(renderer.screen_size(), wanted_samples_);
   frame_draw_calls_ = 0;
+  frame_triangles_ = 0;
   mip_filter_ = renderer.quality().trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
@@ -543,23 +573,27 @@ void GlBackend::shadow_pass(Renderer& renderer) {
   current_program_ = nullptr;
   shadow_->set("u_light_view_projection", light_vp);
   const Frustum frustum(light_vp);
+  const float texels_per_metre = static_cast<float>(size) / (2 * kShadowExtent);
   for (MeshRenderer* r : renderer.mesh_renderers()) {
     if (!r->cast_shadows) continue;
     auto* holder = r->object().get_component<MeshHolder>();
     if (!holder) continue;
-    auto mesh = holder->shared_mesh();
-    if (!mesh || mesh->indices.empty()) continue;
+    auto full = holder->shared_mesh();
+    if (!full || full->indices.empty()) continue;
     const Mat4 model = r->node().local_to_world();
-    const Bounds b = mesh->bounds();
+    const GpuMesh& slot = mesh_slot(*full);
     const Vec3 scale = r->node().lossy_scale();
-    const float radius = glm::length(b.size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    if (!frustum.sees(Vec3(model * Vec4(b.center(), 1)), radius)) continue;
+    const float radius = slot.half_diagonal * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const Vec3 center = Vec3(model * Vec4(slot.bounds.center(), 1));
+    if (!frustum.sees(center, radius) || !frustum.sees_box(center, world_half_size(model, slot.bounds))) continue;
     if (r->materials.size() == 1 && r->materials[0] && r->materials[0]->transparent) continue;
+    const auto mesh = holder->mesh_for_pixels(radius * texels_per_metre);
     GpuMesh& g = gpu_mesh(*mesh);
     shadow_->set("u_model", model);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
     ++frame_draw_calls_;
+    frame_triangles_ += static_cast<std::int64_t>(mesh->indices.size() / 3);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -595,24 +629,23 @@ void GlBackend::use_program(const Program& p, const Frame& f) {
   }
 }
 
-void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
-  auto* holder = r.object().get_component<MeshHolder>();
-  if (!holder) return;
-  auto mesh = holder->shared_mesh();
+void GlBackend::draw_renderer(const DrawItem& item, const Frame& f) {
+  MeshRenderer& r = *item.renderer;
+  // Far away, a coarser stand-in of the same shape, when the mesh has one.
+  const auto mesh = item.holder->mesh_for_pixels(item.pixels);
   if (!mesh || mesh->indices.empty()) return;
   const Mat4 model = r.node().local_to_world();
   GpuMesh& g = gpu_mesh(*mesh);
   glBindVertexArray(g.vao);
   const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(model)));
-  const Vec3 center = Vec3(model * Vec4(mesh->bounds().center(), 1));
+  const Vec3 center = item.center;
 
   // The nearest local lights, per-pixel ones first, then the rest per vertex.
   std::vector<const LocalLight*>& near = near_lights_;
   near.clear();
   // A light reaches the object when its range touches the object's bounding sphere, in
   // world size: a long road or a wide ground is lit by the lamps along it.
-  const Vec3 scale = r.node().lossy_scale();
-  const float reach = glm::length(mesh->bounds().size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+  const float reach = item.radius;
   for (const auto& l : f.local_lights)
     if (glm::distance(l.position, center) < l.light->range + reach) near.push_back(&l);
   // On a surface too big for its centre to mean much (the ground, a long road) the
@@ -649,24 +682,25 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
     const LitVariant lit{0, mat.specular > 0, reflection > 0, pn > 0, mat.main_texture && mat.main_texture->valid()};
     const Program& p = program_for(mat.shader.get(), f, lit);
     use_program(p, f);
-    p.set("u_main_texture_rect", mat.texture_rect);
-    p.set("u_model", model);
-    p.set("u_normal_matrix", normal_matrix);
-    p.set("u_color", Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a));
-    p.set("u_reflection", reflection);
-    p.set("u_specular", Vec2(mat.specular, mat.specular_power));
-    p.set("u_emission", rgb(mat.emission));
-    p.set("u_plight_count", pn);
-    p.set("u_vlight_count", vn);
+    const Program::DrawLocations& at = p.draw_locations();
+    if (at.main_texture_rect >= 0) glUniform4fv(at.main_texture_rect, 1, &mat.texture_rect.x);
+    if (at.model >= 0) glUniformMatrix4fv(at.model, 1, GL_FALSE, &model[0][0]);
+    if (at.normal_matrix >= 0) glUniformMatrix3fv(at.normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
+    if (at.color >= 0) glUniform4f(at.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    if (at.reflection >= 0) glUniform1f(at.reflection, reflection);
+    if (at.specular >= 0) glUniform2f(at.specular, mat.specular, mat.specular_power);
+    if (at.emission >= 0) glUniform3f(at.emission, mat.emission.r, mat.emission.g, mat.emission.b);
+    if (at.plight_count >= 0) glUniform1i(at.plight_count, pn);
+    if (at.vlight_count >= 0) glUniform1i(at.vlight_count, vn);
     if (pn) {
-      glUniform4fv(p.location("u_plight_position_range"), pn, &ppos[0].x);
-      glUniform4fv(p.location("u_plight_color"), pn, &pcol[0].x);
-      glUniform3fv(p.location("u_plight_direction"), pn, &pdir[0].x);
+      glUniform4fv(at.plight_position_range, pn, &ppos[0].x);
+      glUniform4fv(at.plight_color, pn, &pcol[0].x);
+      glUniform3fv(at.plight_direction, pn, &pdir[0].x);
     }
     if (vn) {
-      glUniform4fv(p.location("u_vlight_position_range"), vn, &vpos[0].x);
-      glUniform4fv(p.location("u_vlight_color"), vn, &vcol[0].x);
-      glUniform3fv(p.location("u_vlight_direction"), vn, &vdir[0].x);
+      glUniform4fv(at.vlight_position_range, vn, &vpos[0].x);
+      glUniform4fv(at.vlight_color, vn, &vcol[0].x);
+      glUniform3fv(at.vlight_direction, vn, &vdir[0].x);
     }
     for (const auto& [name, value] : mat.values)
       if (auto it = p.uniforms().find(name); it != p.uniforms().end()) p.set_by_type(it->second, value);
@@ -687,6 +721,7 @@ void GlBackend::draw_renderer(MeshRenderer& r, const Frame& f) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ranges[i].index_count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::size_t>(ranges[i].first_index) * sizeof(std::uint32_t)));
     ++frame_draw_calls_;
+    frame_triangles_ += ranges[i].index_count / 3;
   }
 }
 
@@ -861,31 +896,39 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
   glBindTexture(GL_TEXTURE_2D, f.shadows ? shadow_depth_ : white_);
   glActiveTexture(GL_TEXTURE0);
 
-  std::vector<std::pair<float, MeshRenderer*>>& transparent = transparent_;
+  std::vector<DrawItem>& transparent = transparent_;
   transparent.clear();
+  // Pixels of the target per metre of radius one metre away.
+  const float pixels_per_radian =
+      static_cast<float>(vh) * 0.5f / std::tan(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f) * 0.5f));
   for (MeshRenderer* r : renderer.mesh_renderers()) {
     if (!(cam.culling_mask & (1 << r->object().layer()))) continue;
     auto* holder = r->object().get_component<MeshHolder>();
     if (!holder) continue;
     auto mesh = holder->shared_mesh();
     if (!mesh) continue;
-    const Bounds b = mesh->bounds();
+    const GpuMesh& slot = mesh_slot(*mesh);
     const Vec3 scale = r->node().lossy_scale();
-    const float radius = glm::length(b.size() * 0.5f) * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    const Vec3 center = r->node().transform_point(b.center());
-    if (!frustum.sees(center, radius)) continue;
+    const float radius = slot.half_diagonal * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    const Mat4 model = r->node().local_to_world();
+    const Vec3 center = Vec3(model * Vec4(slot.bounds.center(), 1));
+    if (!frustum.sees(center, radius) || !frustum.sees_box(center, world_half_size(model, slot.bounds))) continue;
     const float distance = glm::distance(center, view.position);
     if (radius < kAlwaysDrawnRadius && distance - radius > f.draw_distance) continue;
+    DrawItem item{distance, r, holder, center, radius,
+                  distance > radius ? radius / distance * pixels_per_radian : std::numeric_limits<float>::max()};
     Material* first = r->material_for(0);
-    if (first && first->transparent)
-      transparent.emplace_back(distance, r);
-    else
+    if (first && first->transparent) {
+      transparent.push_back(item);
+    } else {
       // Nearest first, so the depth test spares the pixels they hide; the ground and
       // other surfaces too big for a distance to mean much, which lie behind the rest, last.
-      opaque_.emplace_back(distance + (radius >= kAlwaysDrawnRadius ? 1e9f : 0.0f), r);
+      if (radius >= kAlwaysDrawnRadius) item.order += 1e9f;
+      opaque_.push_back(item);
+    }
   }
-  std::sort(opaque_.begin(), opaque_.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [d, r] : opaque_) draw_renderer(*r, f);
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+  for (const DrawItem& item : opaque_) draw_renderer(item, f);
   opaque_.clear();
   if (cam.clear == CameraClear::Sky) {
     // After the solid surfaces, on the far plane: only the pixels they left open are
@@ -907,8 +950,8 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
   }
-  std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
-  for (auto& [d, r] : transparent) draw_renderer(*r, f);
+  std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.order > b.order; });
+  for (const DrawItem& item : transparent) draw_renderer(item, f);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   draw_particles(renderer, f);
@@ -931,6 +974,7 @@ void GlBackend::end_frame(Renderer&) {
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   draw_calls_ = frame_draw_calls_;
+  triangles_ = frame_triangles_;
 }
 
 bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Texture& dest, int dest_x, int dest_y) const {

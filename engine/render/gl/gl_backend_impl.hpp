@@ -21,6 +21,7 @@ class Mesh;
 class Shader;
 class Material;
 class MeshRenderer;
+class MeshHolder;
 }  // namespace motor
 
 namespace motor::gl {
@@ -75,6 +76,8 @@ class GlBackend : public RenderBackend {
   const std::filesystem::path& shader_dir() const { return shader_dir_; }
   /// Draws of the last frame, for benchmarks.
   int draw_calls() const { return draw_calls_; }
+  /// Triangles sent to the device in the last frame, every pass counted, for benchmarks.
+  std::int64_t triangles() const { return triangles_; }
 
  private:
   struct GpuMesh;
@@ -82,7 +85,10 @@ class GlBackend : public RenderBackend {
   struct Frame;
   struct KeptPicture;
 
-  GpuMesh& gpu_mesh(Mesh& mesh);
+  /// The mesh's device slot with its bounds measured; nothing is uploaded yet.
+  GpuMesh& mesh_slot(const Mesh& mesh);
+  /// The slot with the mesh's vertices and indices on the device.
+  GpuMesh& gpu_mesh(const Mesh& mesh);
   GpuTexture& gpu_texture(const Texture& t, bool render_target);
   // Reads a device texture's picture back into CPU pixels of `t`'s size and format.
   std::function<void(std::span<std::uint8_t>)> read_back(const std::shared_ptr<GpuTexture>& g, const Texture& t) const;
@@ -101,7 +107,17 @@ class GlBackend : public RenderBackend {
   /// Draws one camera's view into the bound framebuffer's rectangle (device pixels).
   void draw_view(Renderer& renderer, const CameraView& view, GLint vx, GLint vy, GLsizei vw, GLsizei vh);
   void use_program(const Program& p, const Frame& frame);
-  void draw_renderer(MeshRenderer& r, const Frame& frame);
+  /// One surface that passed a camera's culling: where its bounds lie in the world and
+  /// their radius on the screen.
+  struct DrawItem {
+    float order = 0;  // drawing order: distance, or the ground's place last
+    MeshRenderer* renderer = nullptr;
+    MeshHolder* holder = nullptr;
+    Vec3 center{0, 0, 0};
+    float radius = 0;  // metres
+    float pixels = 0;  // the radius in the target's pixels
+  };
+  void draw_renderer(const DrawItem& item, const Frame& frame);
   void draw_particles(Renderer& renderer, const Frame& frame);
 
   std::filesystem::path shader_dir_;
@@ -115,11 +131,11 @@ class GlBackend : public RenderBackend {
   GLuint empty_vao_ = 0;
   GLuint particle_vao_ = 0, particle_vbo_ = 0;
   std::vector<Vertex> particle_vertices_;
-  std::vector<std::pair<float, MeshRenderer*>> opaque_;  // one camera's solid surfaces, in drawing order
+  std::vector<DrawItem> opaque_;  // one camera's solid surfaces, in drawing order
   // One camera's see-through surfaces and local lights, and one surface's nearby
   // lights: cleared, not freed, so that a frame fills them without allocating.
   struct LocalLight;
-  std::vector<std::pair<float, MeshRenderer*>> transparent_;
+  std::vector<DrawItem> transparent_;
   std::vector<LocalLight> local_lights_;
   std::vector<const LocalLight*> near_lights_;
 
@@ -143,6 +159,8 @@ class GlBackend : public RenderBackend {
   const Program* current_program_ = nullptr;
   int draw_calls_ = 0;
   int frame_draw_calls_ = 0;
+  std::int64_t triangles_ = 0;
+  std::int64_t frame_triangles_ = 0;
 };
 
 }  // namespace motor::gl

@@ -86,6 +86,12 @@ Program::Program(const std::string& name, const std::string& vertex_source, cons
     uniforms_[uname] = {loc, type};
     if (auto bracket = uname.find('['); bracket != std::string::npos) uniforms_[uname.substr(0, bracket)] = {loc, type};
   }
+  draw_ = {location("u_main_texture_rect"), location("u_model"), location("u_normal_matrix"), location("u_color"),
+           location("u_reflection"), location("u_specular"), location("u_emission"),
+           location("u_plight_count"), location("u_plight_position_range"), location("u_plight_color"),
+           location("u_plight_direction"),
+           location("u_vlight_count"), location("u_vlight_position_range"), location("u_vlight_color"),
+           location("u_vlight_direction")};
 }
 
 const Program& LazyProgram::get() const {

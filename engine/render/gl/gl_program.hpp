@@ -44,6 +44,16 @@ class Program {
   const std::map<std::string, Uniform, std::less<>>& uniforms() const { return uniforms_; }
   GLint location(std::string_view name) const;
 
+  /// Where the values that change with every draw go (-1: not in this program), found
+  /// once at link time: a frame makes some thousand draws.
+  struct DrawLocations {
+    GLint main_texture_rect = -1, model = -1, normal_matrix = -1, color = -1, reflection = -1, specular = -1,
+          emission = -1;
+    GLint plight_count = -1, plight_position_range = -1, plight_color = -1, plight_direction = -1;
+    GLint vlight_count = -1, vlight_position_range = -1, vlight_color = -1, vlight_direction = -1;
+  };
+  const DrawLocations& draw_locations() const { return draw_; }
+
   void set(std::string_view name, float v) const;
   void set(std::string_view name, int v) const;
   void set(std::string_view name, Vec2 v) const;
@@ -57,6 +67,7 @@ class Program {
  private:
   GLuint id_ = 0;
   std::map<std::string, Uniform, std::less<>> uniforms_;
+  DrawLocations draw_;
 };
 
 /// A program compiled the first time it is drawn with. Each program costs the driver's

@@ -151,6 +151,61 @@ TEST_F(GlRender, TheSkyIsBlueAboveAndABoxBehindTheCameraIsNotDrawn) {
   EXPECT_GT(centre.b, centre.r);
 }
 
+// A far sphere primitive is drawn with fewer triangles, and covers the pixels the full
+// sphere covers.
+TEST_F(GlRender, AFarSphereIsDrawnWithFewerTrianglesAndCoversTheSamePixels) {
+  engine->renderer.set_quality_level(1);  // neither anti-aliased nor scaled: pixels compare
+  camera();
+  for (float distance : {10.0f, 25.0f, 60.0f}) {
+    SCOPED_TRACE(distance);
+    SceneObject& o = engine->world.create_object("Ball");
+    o.node().set_position({0.3f, 0.1f, distance});
+    auto& holder = o.add_component<MeshHolder>();
+    holder.primitive = "sphere";
+    auto& r = o.add_component<MeshRenderer>();
+    r.material().color = {1, 1, 1, 1};
+    r.material().shader = engine->assets.load<Shader>("shaders/unlit.frag");
+    const auto standin = frame();
+    const auto standin_triangles = gl->triangles();
+    holder.set_mesh(Mesh::sphere());  // the same sphere, with no stand-in
+    const auto full = frame();
+    EXPECT_LT(standin_triangles * 2, gl->triangles());
+    int covered = 0, differing = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool a = !is_background(at(standin, x, y)), b = !is_background(at(full, x, y));
+        covered += b;
+        differing += a != b;
+      }
+    EXPECT_GT(covered, 4);
+    EXPECT_LE(differing, 2 + covered / 50) << "of " << covered << " pixels";
+    o.remove();
+    engine->world.run_frame(1.0 / 60);
+  }
+}
+
+// Culling measures a mesh once a revision: a mesh whose vertices moved into the view
+// is drawn there, one that moved out is not.
+TEST_F(GlRender, AMeshWhoseVerticesMoveIsCulledWhereItIsNow) {
+  camera();
+  auto mesh = Mesh::box();
+  for (Vec3& p : mesh->positions) p.x += 50;  // off to the side
+  mesh->mark_changed();
+  SceneObject& o = engine->world.create_object("Moving");
+  o.node().set_position({0, 0, 3});
+  o.add_component<MeshHolder>().set_mesh(mesh);
+  auto& r = o.add_component<MeshRenderer>();
+  r.material().color = {1, 0, 0, 1};
+  r.material().shader = engine->assets.load<Shader>("shaders/unlit.frag");
+  EXPECT_TRUE(is_background(at(frame(), kW / 2, kH / 2)));
+  for (Vec3& p : mesh->positions) p.x -= 50;
+  mesh->mark_changed();
+  EXPECT_GT(at(frame(), kW / 2, kH / 2).r, 250) << "moved into the view";
+  for (Vec3& p : mesh->positions) p.y += 50;
+  mesh->mark_changed();
+  EXPECT_TRUE(is_background(at(frame(), kW / 2, kH / 2))) << "and out again";
+}
+
 // Reads its camera's target into a texture right after the camera has drawn.
 struct Capture : Component {
   static constexpr motor::PhaseSet kPhases = motor::kAfterCameraRenders;

@@ -5,9 +5,12 @@
 #include <fstream>
 #include <iterator>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "app/engine_services.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/font.hpp"
+#include "engine/render/frustum.hpp"
 #include "engine/render/gltf_model.hpp"
 #include "engine/render/gui.hpp"
 #include "engine/render/light.hpp"
@@ -150,6 +153,70 @@ TEST(Primitives, TrianglesFaceOutwardAndNormalsAgree) {
                d = plane->positions[plane->indices[i + 2]];
     EXPECT_GT(glm::cross(b - a, d - a).y, 0);
   }
+}
+
+// A far sphere primitive is drawn with a coarser sphere; a near one, a changed one or
+// a mesh put in its place never is.
+TEST(Primitives, TheSpherePrimitiveHasCoarserStandInsOnlyWhileSmallAndUnchanged) {
+  World world;
+  auto& holder = world.create_object("Head").add_component<MeshHolder>();
+  holder.primitive = "sphere";
+  const auto full = holder.shared_mesh();
+  const std::size_t full_triangles = full->indices.size() / 3;
+  struct Case {
+    float pixels;
+    bool coarser;
+  };
+  std::size_t previous = full_triangles;
+  for (const Case& c : {Case{500, false}, Case{30, false}, Case{20, true}, Case{6, true}, Case{0.5f, true}}) {
+    SCOPED_TRACE(c.pixels);
+    const auto drawn = holder.mesh_for_pixels(c.pixels);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn != full, c.coarser);
+    const std::size_t triangles = drawn->indices.size() / 3;
+    EXPECT_LE(triangles, previous) << "smaller never means more triangles";
+    previous = triangles;
+    // Same size and place: culling and lighting by the full mesh's bounds stay true.
+    EXPECT_TRUE(nearly_equal(drawn->bounds().size(), full->bounds().size(), 1e-3f));
+    for (const Vec3& p : drawn->positions) EXPECT_NEAR(glm::length(p), 0.5f, 1e-5f);
+  }
+  EXPECT_LT(holder.mesh_for_pixels(2)->indices.size() * 4, full->indices.size()) << "far is much cheaper";
+
+  full->colors.assign(full->positions.size(), Color{1, 0, 0, 1});
+  full->mark_changed();
+  EXPECT_EQ(holder.mesh_for_pixels(2), full) << "a coloured sphere keeps its colours far away";
+
+  auto& other = world.create_object("Ball").add_component<MeshHolder>();
+  other.primitive = "sphere";
+  ASSERT_NE(other.mesh_for_pixels(2), other.shared_mesh());
+  const auto own = Mesh::sphere(0.5f, 40, 40);
+  other.set_mesh(own);
+  EXPECT_EQ(other.mesh_for_pixels(2), own) << "a mesh set in its place has no stand-in";
+}
+
+// The box test culls flat, wide things whose sphere reaches into the view, and never
+// what the view holds. The view: 80 m above the ground looking straight down, 40 degrees.
+TEST(Frustum, TheBoxTestCullsWideFlatThingsBesideTheViewAndKeepsAnyPartInside) {
+  const Mat4 view = glm::lookAt(Vec3(0, 80, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+  const Frustum f(glm::perspective(glm::radians(40.0f), 1.0f, 0.3f, 200.0f) * view);
+  struct Case {
+    const char* what;
+    Vec3 center, half_size;
+    bool seen;
+  };
+  for (const Case& c : {
+           Case{"a terrain tile a hundred metres to the side", {1100, 0, 0}, {1000, 5, 1000}, false},
+           Case{"a tile under the camera", {0, 0, 0}, {1000, 5, 1000}, true},
+           Case{"a tile whose edge just reaches below the camera", {1000, 0, 0}, {1001, 5, 1000}, true},
+           Case{"a long road crossing the view", {0, 0, 300}, {4, 0.1f, 400}, true},
+           Case{"a box past the far plane", {0, -150, 0}, {5, 5, 5}, false},
+           Case{"a box above the camera", {0, 100, 0}, {5, 5, 5}, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(f.sees_box(c.center, c.half_size), c.seen);
+    if (c.seen) EXPECT_TRUE(f.sees(c.center, glm::length(c.half_size))) << "the sphere round it agrees";
+  }
+  EXPECT_TRUE(f.sees({1100, 0, 0}, glm::length(Vec3(1000, 5, 1000)))) << "where the sphere alone keeps the far tile";
 }
 
 TEST(Primitives, SphereIsOneUnitAcross) {
