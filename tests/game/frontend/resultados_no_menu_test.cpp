@@ -207,15 +207,24 @@ TEST_F(ResultadosNoMenuTest, ADamagedRecordsFileIsNamedOnceShowsNothingAndIsLeft
   EXPECT_EQ(bytes_of(arquivo), estragado);
 }
 
+// The game's own assets, with a data directory of its own.
+struct JogoComDados {
+  TempAssets dir;
+  motor::DataDirectory dados{dir.root() / "dados"};
+  Engine engine{BUSAO_SOURCE_ASSETS};
+  JogoComDados() {
+    engine.world.log().set_quiet(true);
+    engine.world.provide(&dados);
+  }
+  ~JogoComDados() { engine.world.clear(); }
+};
+
 // The generated start menu, with the game's assets: the trip's panel reads right and
 // sits clear of the banner (320 × 50 units at the top centre, a unit being 1/360 of the
 // screen's height) and of the coins' corner, on a 16:9 screen, a 4:3 one and a phone's.
 TEST(ResultadosNoMenuGerado, TheStartMenusPanelShowsTheTripClearOfTheAds) {
-  TempAssets dir;
-  motor::DataDirectory dados(dir.root() / "dados");
-  Engine engine(BUSAO_SOURCE_ASSETS);
-  engine.world.log().set_quiet(true);
-  engine.world.provide(&dados);
+  JogoComDados jogo;
+  Engine& engine = jogo.engine;
   ViagemTerminada v;
   v.linha = "mapa_0";
   v.resultado.percurso = "Erechim - Caçador";
@@ -262,17 +271,13 @@ TEST(ResultadosNoMenuGerado, TheStartMenusPanelShowsTheTripClearOfTheAds) {
     EXPECT_LE(caixa.max().x, tela.x);
     EXPECT_LE(caixa.max().y, tela.y);
   }
-  engine.world.clear();
 }
 
 // The main panel's title and its column of buttons start below the banner and end on the
 // screen, the phone's too (it shows only about 650 units of height).
 TEST(ResultadosNoMenuGerado, TheStartMenusTitleAndButtonsClearTheBannerAndFitTheScreen) {
-  TempAssets dir;
-  motor::DataDirectory dados(dir.root() / "dados");
-  Engine engine(BUSAO_SOURCE_ASSETS);
-  engine.world.log().set_quiet(true);
-  engine.world.provide(&dados);
+  JogoComDados jogo;
+  Engine& engine = jogo.engine;
   engine.scenes.load_now("start_menu");
   engine.world.run_frame(kFrame);
 
@@ -292,7 +297,6 @@ TEST(ResultadosNoMenuGerado, TheStartMenusTitleAndButtonsClearTheBannerAndFitThe
       }
     EXPECT_EQ(vistos.size(), nomes.size());
   }
-  engine.world.clear();
 }
 
 // The game itself, headless: a line of two stops (the game's line template, the real
