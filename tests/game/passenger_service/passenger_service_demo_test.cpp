@@ -76,7 +76,9 @@ TEST_F(DemoRun, BoardsTheQueueOneByOneThenAlightsOnePerSecondAtTheNextStop) {
   for (std::size_t i = 0; i < up.size(); ++i) {
     EXPECT_EQ(up[i].text, std::to_string(i + 1));
     EXPECT_GT(up[i].t, click[0]);
-    if (i > 0) EXPECT_NEAR(up[i].t - up[i - 1].t, 0.3, 0.02) << i;
+    if (i > 0) {
+      EXPECT_NEAR(up[i].t - up[i - 1].t, 0.3, 0.02) << i;
+    }
   }
   const int m = static_cast<int>(up.size());
   const auto boarded = first(feedback, "Embarque Concluído");
