@@ -40,11 +40,17 @@ Vec3 rgb(Color c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 // The clear colour of the screen at the start of every frame.
 constexpr float kScreenClear[4] = {0, 0, 0, 1};
 
-/// Half the size of the box along the world's axes that holds `local` placed by `model`.
-Vec3 world_half_size(const Mat4& model, const Bounds& local) {
+/// Whether a mesh with bounds `local` (half its diagonal `half_diagonal`) placed by `model`
+/// at `scale` may show in `frustum`: its bounding sphere, then the box along the world's
+/// axes round it. `center` and `radius` get the sphere's, in the world.
+bool in_frustum(const Frustum& frustum, const Bounds& local, float half_diagonal, const Mat4& model, Vec3 scale,
+                Vec3& center, float& radius) {
+  radius = half_diagonal * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+  center = Vec3(model * Vec4(local.center(), 1));
+  if (!frustum.sees(center, radius)) return false;
   const glm::mat3 m(model);
   const Vec3 h = local.size() * 0.5f;
-  return glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z;
+  return frustum.sees_box(center, glm::abs(m[0]) * h.x + glm::abs(m[1]) * h.y + glm::abs(m[2]) * h.z);
 }
 
 bool empty(const PixelRect& r) { return r.width <= 0 || r.height <= 0; }
@@ -582,10 +588,9 @@ void GlBackend::shadow_pass(Renderer& renderer) {
     if (!full || full->indices.empty()) continue;
     const Mat4 model = r->node().local_to_world();
     const GpuMesh& slot = mesh_slot(*full);
-    const Vec3 scale = r->node().lossy_scale();
-    const float radius = slot.half_diagonal * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    const Vec3 center = Vec3(model * Vec4(slot.bounds.center(), 1));
-    if (!frustum.sees(center, radius) || !frustum.sees_box(center, world_half_size(model, slot.bounds))) continue;
+    Vec3 center;
+    float radius;
+    if (!in_frustum(frustum, slot.bounds, slot.half_diagonal, model, r->node().lossy_scale(), center, radius)) continue;
     if (r->materials.size() == 1 && r->materials[0] && r->materials[0]->transparent) continue;
     const auto mesh = holder->mesh_for_pixels(radius * texels_per_metre);
     GpuMesh& g = gpu_mesh(*mesh);
@@ -908,11 +913,11 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     auto mesh = holder->shared_mesh();
     if (!mesh) continue;
     const GpuMesh& slot = mesh_slot(*mesh);
-    const Vec3 scale = r->node().lossy_scale();
-    const float radius = slot.half_diagonal * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    const Mat4 model = r->node().local_to_world();
-    const Vec3 center = Vec3(model * Vec4(slot.bounds.center(), 1));
-    if (!frustum.sees(center, radius) || !frustum.sees_box(center, world_half_size(model, slot.bounds))) continue;
+    Vec3 center;
+    float radius;
+    if (!in_frustum(frustum, slot.bounds, slot.half_diagonal, r->node().local_to_world(), r->node().lossy_scale(), center,
+                    radius))
+      continue;
     const float distance = glm::distance(center, view.position);
     if (radius < kAlwaysDrawnRadius && distance - radius > f.draw_distance) continue;
     DrawItem item{distance, r, holder, center, radius,
