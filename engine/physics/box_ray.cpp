@@ -2,7 +2,9 @@
 // stepping towards its surface; on a large box (a long ground slab) the steps end short
 // of the face, or miss it, the farther the ray is from the box's centre: a bus's wheels
 // lost the ground and it bounced along. A box's faces are planes, so the answer is exact.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/physics/bullet_world.hpp"
 
