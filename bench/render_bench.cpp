@@ -1,5 +1,6 @@
-// Frames of the OpenGL renderer at 1280x720: 2,000 separate boxes against the same
-// boxes combined into one mesh, and the test track with the bus at each quality level,
+// Frames of the OpenGL renderer at 1280x720: an empty frame (one box under the sky: what
+// every frame pays for its pixels before it draws anything), 2,000 separate boxes against
+// the same boxes combined into one mesh, and the test track with the bus at each quality level,
 // from the chase camera and from the cab with its mirrors in view. Needs a display;
 // run under xvfb-run for Mesa's software renderer.
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ constexpr float kSpacing = 2.5f;  // metres between boxes
 struct Stage : busao::bench::GlStage {
   static Stage* get() { return GlStage::get<Stage>(); }
 
-  void build(bool combined) {
+  void build(bool combined, int boxes = kBoxes) {
     World& w = engine->world;
     w.clear();
     SceneObject& cam = w.create_object("Camera");
@@ -42,7 +43,7 @@ struct Stage : busao::bench::GlStage {
     material->color = {0.8f, 0.6f, 0.3f, 1};
     auto box = Mesh::box();
     std::vector<CombineEntry> entries;
-    for (int i = 0; i < kBoxes; ++i) {
+    for (int i = 0; i < boxes; ++i) {
       const Vec3 p{static_cast<float>(i % kColumns) * kSpacing, 0.5f, static_cast<float>(i / kColumns) * kSpacing};
       if (combined) {
         entries.push_back({box, compose(p, Quat(1, 0, 0, 0), {1, 1, 1})});
@@ -63,14 +64,14 @@ struct Stage : busao::bench::GlStage {
   }
 };
 
-void frames(benchmark::State& state, bool combined) {
+void frames(benchmark::State& state, bool combined, int boxes = kBoxes) {
   Stage* stage = Stage::get();
   if (!stage) {
     state.SkipWithError("no display can be opened (run under xvfb-run)");
     return;
   }
   stage->engine->renderer.set_quality_level(static_cast<int>(state.range(0)));
-  stage->build(combined);
+  stage->build(combined, boxes);
   stage->engine->world.run_frame(1.0 / 60);  // uploads happen in the first frame
   glFinish();
   for (auto _ : state) {
@@ -126,8 +127,11 @@ void BM_TestTrack(benchmark::State& state) {
 
 void BM_SeparateBoxes(benchmark::State& state) { frames(state, false); }
 void BM_CombinedBoxes(benchmark::State& state) { frames(state, true); }
+// The sky camera over one box: clears, the sky, the screen's way to the window.
+void BM_EmptyFrame(benchmark::State& state) { frames(state, true, 1); }
 
 // Argument: the quality level (0 no shadows, 2 shadows and 4x anti-aliasing).
+BENCHMARK(BM_EmptyFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeparateBoxes)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CombinedBoxes)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Arguments: the quality level, and the view (0 the chase camera, 1 the cab with its mirrors).
