@@ -81,6 +81,7 @@ void frames(benchmark::State& state, bool combined, int boxes = kBoxes) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = stage->gl->draw_calls();
   state.counters["triangles"] = static_cast<double>(stage->gl->triangles());
+  state.counters["window"] = stage->gl->drawing_into_window() ? 1 : 0;  // else our own framebuffer, copied
   stage->engine->world.clear();
 }
 
@@ -121,6 +122,7 @@ void BM_TestTrack(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws"] = stage->gl->draw_calls();
   state.counters["triangles"] = static_cast<double>(stage->gl->triangles());
+  state.counters["window"] = stage->gl->drawing_into_window() ? 1 : 0;
   state.SetLabel(std::string(state.range(1) ? "cab" : "chase") + ", quality " + std::to_string(state.range(0)));
   w.clear();
 }

@@ -223,13 +223,7 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &empty_vao_);
   glDeleteVertexArrays(1, &particle_vao_);
   glDeleteBuffers(1, &particle_vbo_);
-  if (screen_fbo_) {
-    glDeleteFramebuffers(1, &screen_fbo_);
-    glDeleteRenderbuffers(1, &screen_color_);
-    glDeleteRenderbuffers(1, &screen_depth_);
-    glDeleteFramebuffers(1, &resolve_fbo_);
-    glDeleteRenderbuffers(1, &resolve_color_);
-  }
+  free_screen();
   if (shadow_fbo_) {
     glDeleteFramebuffers(1, &shadow_fbo_);
     glDeleteTextures(1, &shadow_depth_);
@@ -449,15 +443,45 @@ GLuint GlBackend::texture_name(const Texture* t) {
   return gpu_texture(*t, false).texture;
 }
 
-void GlBackend::ensure_screen(Vec2 size, int samples) {
-  if (screen_fbo_ && size == screen_size_ && samples == screen_samples_) return;
-  if (screen_fbo_) {
-    glDeleteFramebuffers(1, &screen_fbo_);
-    glDeleteRenderbuffers(1, &screen_color_);
-    glDeleteRenderbuffers(1, &screen_depth_);
-    glDeleteFramebuffers(1, &resolve_fbo_);
-    glDeleteRenderbuffers(1, &resolve_color_);
+void GlBackend::free_screen() {
+  if (!screen_fbo_) return;
+  glDeleteFramebuffers(1, &screen_fbo_);
+  glDeleteRenderbuffers(1, &screen_color_);
+  glDeleteRenderbuffers(1, &screen_depth_);
+  glDeleteFramebuffers(1, &resolve_fbo_);
+  glDeleteRenderbuffers(1, &resolve_color_);
+  screen_fbo_ = screen_color_ = screen_depth_ = resolve_fbo_ = resolve_color_ = 0;
+}
+
+bool GlBackend::window_can_be_screen() {
+  if (window_usable_ < 0) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint type = GL_NONE, depth = 0, sample_buffers = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sample_buffers);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    window_usable_ = glGetError() == GL_NO_ERROR && complete && depth >= 16 && sample_buffers == 0;
   }
+  return window_usable_ == 1;
+}
+
+void GlBackend::ensure_screen(Vec2 size, int samples) {
+  // Drawn straight into the window, the frame needs no copy of its own: a whole
+  // screen of pixels less to write each frame, and the memory of a second screen.
+  const bool into_window = samples <= 0 && draw_into_window_ && window_can_be_screen();
+  if (size == screen_size_ && samples == screen_samples_ && into_window == screen_is_window_ &&
+      (into_window || screen_fbo_))
+    return;
+  free_screen();
+  screen_size_ = size;
+  screen_samples_ = samples;
+  screen_is_window_ = into_window;
+  screen_target_ = 0;
+  if (into_window) return;
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   const int s = std::min(samples, static_cast<int>(max_samples));
@@ -472,7 +496,6 @@ void GlBackend::ensure_screen(Vec2 size, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screen_color_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screen_depth_);
-  resolve_fbo_ = resolve_color_ = 0;
   if (samples > 0) {
     // Where a multisampled screen is resolved before it is read; a plain one is read as it is.
     glGenFramebuffers(1, &resolve_fbo_);
@@ -482,14 +505,25 @@ void GlBackend::ensure_screen(Vec2 size, int samples) {
     glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_color_);
   }
-  screen_size_ = size;
-  screen_samples_ = samples;
+  screen_target_ = screen_fbo_;
+}
+
+void GlBackend::clear_screen_now() {
+  if (!screen_clear_owed_) return;
+  screen_clear_owed_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_target_);
+  glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(kScreenClear[0], kScreenClear[1], kScreenClear[2], kScreenClear[3]);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlBackend::bind_screen() {
+  clear_screen_now();
   // Whoever binds it may draw anywhere on it.
   screen_drawn_ = {0, 0, static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y)};
-  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_target_);
 }
 
 void GlBackend::quality_changed(Renderer& renderer, bool expensive_now) {
@@ -505,11 +539,9 @@ void GlBackend::begin_frame(Renderer& renderer) {
   frame_draw_calls_ = 0;
   frame_triangles_ = 0;
   mip_filter_ = renderer.quality().trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
-  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
-  glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(kScreenClear[0], kScreenClear[1], kScreenClear[2], kScreenClear[3]);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Owed until something draws on the screen: a first camera that clears all of it
+  // makes it needless (a full screen of pixels each frame).
+  screen_clear_owed_ = true;
   screen_drawn_ = {};
   shadow_pass(renderer);
 }
@@ -789,15 +821,26 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
   const GLint vy = to_texture ? static_cast<GLint>(view.viewport_px.y)
                               : target_h - static_cast<GLint>(view.viewport_px.y) - vh;
   if (vw <= 0 || vh <= 0) return;
+  const bool opaque = cam.clear == CameraClear::Sky || cam.clear == CameraClear::Color;
+  // The first camera on the screen that clears the whole of it stands in for the frame's clear.
+  bool cleared_by_camera = false;
+  if (!to_texture && screen_clear_owed_) {
+    const Vec4& v = view.viewport_px;
+    cleared_by_camera =
+        opaque && v.x <= 0 && v.y <= 0 && v.x + v.z >= screen_size_.x && v.y + v.w >= screen_size_.y;
+    if (cleared_by_camera)
+      screen_clear_owed_ = false;
+    else
+      clear_screen_now();
+  }
   if (!to_texture)
     screen_drawn_ = bounding(screen_drawn_, clipped({static_cast<int>(view.viewport_px.x), static_cast<int>(view.viewport_px.y),
                                                      static_cast<int>(vw), static_cast<int>(vh)},
                                                     static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y)));
-  const bool opaque = cam.clear == CameraClear::Sky || cam.clear == CameraClear::Color;
   // The quality level's scale on top of the camera's own (the cheapest level draws fewer pixels).
   const float scale = cam.resolution_scale * renderer.quality().render_scale;
   if (to_texture || !opaque || (scale >= 1 && cam.frame_interval <= 1)) {
-    glBindFramebuffer(GL_FRAMEBUFFER, to_texture ? gpu_texture(*view.target, true).fbo : screen_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, to_texture ? gpu_texture(*view.target, true).fbo : screen_target_);
     draw_view(renderer, view, vx, vy, vw, vh);
     return;
   }
@@ -831,9 +874,15 @@ void GlBackend::draw_camera(Renderer& renderer, const CameraView& view) {
     kept->drawn = true;
   }
   // Stretched over the viewport; the screen may be multisampled, so it is drawn, not blitted.
-  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_target_);
   glViewport(vx, vy, vw, vh);
   glDisable(GL_SCISSOR_TEST);
+  if (cleared_by_camera) {
+    // The picture covers every pixel's colour; the depth the cameras after it test against
+    // is still the frame's to clear.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -883,8 +932,9 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
   glDepthMask(GL_TRUE);
   switch (cam.clear) {
     case CameraClear::Sky:
-      glClearColor(s.sky_color.r * sky_light, s.sky_color.g * sky_light, s.sky_color.b * sky_light, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      // The sky is drawn over every pixel the solid surfaces leave open, so no colour
+      // of a clear would ever show: only depth is cleared.
+      glClear(GL_DEPTH_BUFFER_BIT);
       break;
     case CameraClear::Color:
       glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
@@ -966,17 +1016,21 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
 }
 
 void GlBackend::draw_canvases(Renderer& renderer, World& world) {
+  clear_screen_now();
   screen_drawn_ = {0, 0, static_cast<int>(screen_size_.x), static_cast<int>(screen_size_.y)};
-  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_target_);
   glViewport(0, 0, static_cast<GLsizei>(screen_size_.x), static_cast<GLsizei>(screen_size_.y));
   painter_->paint(renderer, world);
 }
 
 void GlBackend::end_frame(Renderer&) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  clear_screen_now();
+  if (!screen_is_window_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   draw_calls_ = frame_draw_calls_;
   triangles_ = frame_triangles_;
@@ -1013,6 +1067,8 @@ bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Textur
     glBlitFramebuffer(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, dest_x, dest_y, dest_x + rect.width,
                       dest_y + rect.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
+    self.clear_screen_now();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.copy_fbo);
     const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
     const bool whole_screen = whole && rect == PixelRect{0, 0, w, h};
     if (whole_screen && g.screen_copy) {
@@ -1024,7 +1080,7 @@ bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Textur
     }
     g.screen_copy = whole_screen;
     g.screen_held = clipped(screen_drawn_, w, h);
-    GLuint from = screen_fbo_;
+    GLuint from = screen_target_;
     if (empty(rect)) {
       // Nothing to copy: the texture already holds the picture.
     } else if (screen_samples_ > 0) {
@@ -1044,7 +1100,7 @@ bool GlBackend::copy_to_texture(const Renderer& renderer, PixelRect rect, Textur
                         dest_y + rect.height, dest_x + rect.width, dest_y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_target_);
   // The CPU sees the picture only when it asks; then it is read from the device.
   std::weak_ptr<GpuTexture> weak = std::static_pointer_cast<GpuTexture>(dest.device);
   const int tw = dest.width(), th = dest.height();
@@ -1072,11 +1128,12 @@ bool GlBackend::read_pixels(const Renderer& renderer, PixelRect rect, std::uint8
     // Drawn upside down (top row first): rows come back in the order we want.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
     glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
-    glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_target_);
     return true;
   }
+  const_cast<GlBackend&>(*this).clear_screen_now();
   const auto w = static_cast<GLint>(screen_size_.x), h = static_cast<GLint>(screen_size_.y);
-  GLuint from = screen_fbo_;
+  GLuint from = screen_target_;
   if (screen_samples_ > 0) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
@@ -1085,7 +1142,7 @@ bool GlBackend::read_pixels(const Renderer& renderer, PixelRect rect, std::uint8
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
   glReadPixels(rect.x, h - rect.y - rect.height, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
-  glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_target_);
   // GL's rows run bottom to top; ours top to bottom.
   const std::size_t row = static_cast<std::size_t>(rect.width) * 4;
   std::vector<std::uint8_t> tmp(row);

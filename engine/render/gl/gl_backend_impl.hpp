@@ -72,6 +72,12 @@ class GlBackend : public RenderBackend {
   GLuint texture_name(const Texture* t);
   /// Binds the framebuffer that stands for the screen this frame, to draw anywhere on it.
   void bind_screen();
+  /// Whether a screen without anti-aliasing is drawn straight into the window's own
+  /// framebuffer (the default, when the window has a depth buffer) or into one of ours
+  /// copied to the window at the end of each frame. Takes effect at the next frame.
+  void set_draw_into_window(bool on) { draw_into_window_ = on; }
+  /// True when the last frame was drawn straight into the window.
+  bool drawing_into_window() const { return screen_is_window_; }
   Vec2 screen_size() const { return screen_size_; }
   const std::filesystem::path& shader_dir() const { return shader_dir_; }
   /// Draws of the last frame, for benchmarks.
@@ -103,6 +109,12 @@ class GlBackend : public RenderBackend {
   std::unique_ptr<Program> build_program(const std::string& vertex_file, const std::string& fragment_file,
                                          const std::string& defines = {}) const;
   void ensure_screen(Vec2 size, int samples);
+  void free_screen();
+  /// True when the window's framebuffer can stand for the screen: it has a depth buffer
+  /// and a single sample. Asked of the device once.
+  bool window_can_be_screen();
+  /// The frame's clear of the whole screen, if it is still owed.
+  void clear_screen_now();
   void shadow_pass(Renderer& renderer);
   /// Draws one camera's view into the bound framebuffer's rectangle (device pixels).
   void draw_view(Renderer& renderer, const CameraView& view, GLint vx, GLint vy, GLsizei vw, GLsizei vh);
@@ -139,8 +151,16 @@ class GlBackend : public RenderBackend {
   std::vector<LocalLight> local_lights_;
   std::vector<const LocalLight*> near_lights_;
 
-  // The screen is drawn into our own framebuffer (multisampled at high quality)
-  // and copied to the window at the end of the frame; reads come from it.
+  // Without anti-aliasing the screen is the window's own framebuffer (0); with it, our
+  // own multisampled one, copied to the window at the end of the frame. Reads come
+  // from whichever it is. `screen_target_` is the one to bind for drawing.
+  GLuint screen_target_ = 0;
+  bool screen_is_window_ = false;
+  bool draw_into_window_ = true;
+  int window_usable_ = -1;  // -1 until asked
+  // The screen is cleared at the start of the frame unless the first camera drawn on it
+  // covers it with a clear of its own; until then the clear is owed.
+  bool screen_clear_owed_ = false;
   GLuint screen_fbo_ = 0, screen_color_ = 0, screen_depth_ = 0;
   GLuint resolve_fbo_ = 0, resolve_color_ = 0;
   Vec2 screen_size_{0, 0};

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <span>
 
 #include "app/engine_services.hpp"
 #include "engine/input/sdl_input.hpp"
@@ -326,6 +327,99 @@ TEST_F(GlRender, AtTheLowestLevelTheViewIsDrawnSmallerAndStretchedWhileTheCanvas
   EXPECT_TRUE(red(at(low, kW / 2, kH / 2)));
   EXPECT_EQ(count(low, white), 100) << "the canvas is drawn at the screen's own resolution";
   EXPECT_EQ(count(full, white), 100);
+}
+
+// Pixels whose red, green or blue differ (the window may keep no alpha).
+int differing_colours(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+    n += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
+  return n;
+}
+
+TEST_F(GlRender, TheWindowShowsWhatOurOwnFramebufferShowsAtEachLevelAndAfterEachSwitch) {
+  // Without anti-aliasing the screen is drawn straight into the window; with it, or when
+  // asked, into a framebuffer of our own. Reads, the capture of the screen, the lowest
+  // level's stretched picture and the canvas over it must not tell the two apart.
+  Camera& cam = camera();
+  box({0, 0, 3}, {1, 0, 0, 1});
+  MeshRenderer& glass = box({0.6f, 0.3f, 2.5f}, {0, 1, 0, 0.5f});
+  glass.material().transparent = true;
+  SceneObject& c = canvas();
+  element(c, {10, 20}, {30, 40}).add_component<Panel>().color = {1, 1, 1, 0.5f};
+  auto& capture = cam.object().add_component<Capture>();
+  capture.into = Texture::create(kW, kH);
+  for (int level : {1, 2, 0}) {  // switched while running, as the options menu does
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    engine->renderer.set_quality_level(level, true);
+    gl->set_draw_into_window(true);
+    const auto window = frame();
+    const std::vector<std::uint8_t> window_capture(capture.into->pixels().begin(), capture.into->pixels().end());
+    EXPECT_EQ(gl->drawing_into_window(), level != 2) << "anti-aliasing needs our own framebuffer";
+    gl->set_draw_into_window(false);
+    const auto own = frame();
+    EXPECT_FALSE(gl->drawing_into_window());
+    EXPECT_EQ(differing_colours(window, own), 0) << "the screen read back";
+    EXPECT_EQ(differing_colours(window_capture, capture.into->pixels()), 0) << "the screen's capture";
+    EXPECT_EQ(differing_colours(window_capture, window), 30 * 40) << "the capture is the screen but for the panel "
+                                                                      "the canvas drew after it";
+    const Rgba centre = at(window, kW / 2, kH / 2), panel = at(window, 20, 30);
+    EXPECT_GT(centre.r, 250);
+    EXPECT_LT(centre.g + centre.b, 5);
+    EXPECT_TRUE(is_background(at(window, kW - 3, kH - 3)));
+    EXPECT_NEAR(panel.r, 128, 6) << "the half-white panel over the background";
+    EXPECT_NEAR(panel.b, 191, 6);
+  }
+}
+
+TEST_F(GlRender, WhatTheFirstScreenCameraDoesNotClearHoldsTheClearColourNotTheLastFrame) {
+  // A first camera that clears the whole screen stands in for the frame's clear; one over
+  // part of it, or one that clears only depth or nothing, leaves the frame's clear owed.
+  struct Case {
+    const char* what;
+    ViewRect viewport;
+    CameraClear clear;
+  };
+  const Case cases[] = {{"over the left half", {0, 0, 0.5f, 1}, CameraClear::Color},
+                        {"clearing depth only", {0, 0, 1, 1}, CameraClear::DepthOnly},
+                        {"clearing nothing", {0, 0, 1, 1}, CameraClear::Nothing}};
+  for (int level : {1, 0}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + " at quality level " + std::to_string(level));
+      engine->world.clear();
+      engine->renderer.set_quality_level(level, true);
+      Camera& cam = camera();
+      cam.background = {1, 0, 0, 1};
+      frame();  // the whole screen red
+      cam.viewport = k.viewport;
+      cam.clear = k.clear;
+      cam.background = kBackground;
+      const auto px = frame();
+      const Rgba uncovered = at(px, kW - 3, kH / 2);
+      EXPECT_EQ(uncovered.r + uncovered.g + uncovered.b, 0) << "the screen's clear colour, not last frame's red";
+      if (k.clear == CameraClear::Color) EXPECT_TRUE(is_background(at(px, 3, kH / 2)));
+    }
+  }
+}
+
+TEST_F(GlRender, ACameraDrawnOverTheStretchedPictureTestsDepthOfThisFrameOnly) {
+  // At the lowest level the first camera's picture is stretched over the screen without
+  // writing depth; a later camera that clears nothing must not meet the last frame's depth.
+  engine->renderer.set_quality_level(0, true);
+  camera().culling_mask = 1;
+  Camera& front = camera();
+  front.depth = 1;
+  front.clear = CameraClear::Nothing;
+  front.culling_mask = 1 << 3;
+  MeshRenderer& b = box({0, 0, 2}, {1, 0, 0, 1});
+  b.object().set_layer(3);
+  EXPECT_GT(at(frame(), kW / 2, kH / 2).r, 250);
+  b.node().set_position({0, 0, 6});  // behind where it stood
+  b.material().color = {0, 1, 0, 1};
+  const Rgba centre = at(frame(), kW / 2, kH / 2);
+  EXPECT_GT(centre.g, 250);
+  EXPECT_LT(centre.r, 5);
 }
 
 TEST_F(GlRender, GlobalShaderValuesReachAShader) {
