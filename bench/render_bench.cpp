@@ -5,6 +5,13 @@
 // run under xvfb-run for Mesa's software renderer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
 #include <epoxy/gl.h>
 
 #include "app/engine.hpp"
@@ -85,20 +92,20 @@ void frames(benchmark::State& state, bool combined, int boxes = kBoxes) {
   stage->engine->world.clear();
 }
 
-// The test track as the game shows it: the bus on the road, its rig's camera, the
-// mirrors, the minimap and the HUD.
-void BM_TestTrack(benchmark::State& state) {
-  Stage* stage = Stage::get();
+// Loads the test track at `quality`, in the chase view or (cab) the cab view; false
+// (and the benchmark skipped) when it cannot.
+bool load_track(benchmark::State& state, Stage*& stage, int quality, bool cab) {
+  stage = Stage::get();
   if (!stage) {
     state.SkipWithError("no display can be opened (run under xvfb-run)");
-    return;
+    return false;
   }
   World& w = stage->engine->world;
   w.clear();
-  stage->engine->renderer.set_quality_level(static_cast<int>(state.range(0)), true);
+  stage->engine->renderer.set_quality_level(quality, true);
   stage->engine->scenes.load_now("test_track");
   w.run_frame(1.0 / 60);
-  if (state.range(1) == 1) {
+  if (cab) {
     // The cab view: step the rig on until the cab camera is the shown one.
     auto rigs = w.find_components<busao::Cameras>();
     for (int i = 0; i < 10 && !rigs.empty(); ++i) {
@@ -110,19 +117,181 @@ void BM_TestTrack(benchmark::State& state) {
     Camera* shown = Camera::main(w);
     if (!shown || shown->object().name() != "CameraCabine") {
       state.SkipWithError("the rig has no cab camera");
-      return;
+      return false;
     }
   }
   for (int i = 0; i < 5; ++i) w.run_frame(1.0 / 60);  // uploads, first mirror pictures
+  return true;
+}
+
+// The test track as the game shows it: the bus on the road, its rig's camera, the
+// mirrors, the minimap and the HUD.
+void BM_TestTrack(benchmark::State& state) {
+  Stage* stage = nullptr;
+  if (!load_track(state, stage, static_cast<int>(state.range(0)), state.range(1) == 1)) return;
+  World& w = stage->engine->world;
   glFinish();
+  // Per frame on average: cameras that draw every other frame make frames differ.
+  double draws = 0, triangles = 0;
   for (auto _ : state) {
     w.run_frame(1.0 / 60);
     glFinish();
+    draws += stage->gl->draw_calls();
+    triangles += static_cast<double>(stage->gl->triangles());
   }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["draws"] = stage->gl->draw_calls();
-  state.counters["triangles"] = static_cast<double>(stage->gl->triangles());
+  state.counters["draws"] = draws / n;
+  state.counters["triangles"] = triangles / n;
   state.counters["window"] = stage->gl->drawing_into_window() ? 1 : 0;
+  state.SetLabel(std::string(state.range(1) ? "cab" : "chase") + ", quality " + std::to_string(state.range(0)));
+  w.clear();
+}
+
+// Where a test-track frame goes, pass by pass: stands in front of the OpenGL backend
+// and, around each of its steps, waits for the device and counts the main thread's
+// time, the triangles sent and (where the driver keeps pipeline statistics) the
+// primitives set up and the fragments shaded. The frame's start (the screen's clear
+// and the shadow map) is "inicio"; each camera is its object's name; the copies the
+// mirrors make after their cameras are "entre"; the HUD "canvas"; the blit "fim".
+class PassProbe : public RenderBackend {
+ public:
+  struct Totals {
+    double ms = 0;
+    double triangles = 0;
+    double primitives = 0;
+    double fragments = 0;
+    int count = 0;
+  };
+
+  PassProbe(std::unique_ptr<RenderBackend> inner, gl::GlBackend& gl) : inner_(std::move(inner)), gl_(gl) {
+    stats_ = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+    if (stats_) glGenQueries(2, queries_);
+  }
+  ~PassProbe() override {
+    if (stats_) glDeleteQueries(2, queries_);
+  }
+  std::unique_ptr<RenderBackend> release() { return std::move(inner_); }
+  std::map<std::string, Totals>& totals() { return totals_; }
+
+  const char* name() const override { return inner_->name(); }
+  void begin_frame(Renderer& r) override {
+    mark("entre");
+    open();
+    inner_->begin_frame(r);
+    close("inicio");
+  }
+  void draw_camera(Renderer& r, const CameraView& v) override {
+    mark("entre");
+    open();
+    inner_->draw_camera(r, v);
+    close(v.camera->object().name());
+  }
+  void draw_canvases(Renderer& r, World& w) override {
+    mark("entre");
+    open();
+    inner_->draw_canvases(r, w);
+    close("canvas");
+  }
+  void end_frame(Renderer& r) override {
+    mark("entre");
+    open();
+    inner_->end_frame(r);
+    close("fim");
+  }
+  bool read_pixels(const Renderer& r, PixelRect rect, std::uint8_t* out) const override {
+    return inner_->read_pixels(r, rect, out);
+  }
+  bool copy_to_texture(const Renderer& r, PixelRect rect, Texture& dest, int x, int y) const override {
+    return inner_->copy_to_texture(r, rect, dest, x, y);
+  }
+  void quality_changed(Renderer& r, bool now) override { inner_->quality_changed(r, now); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // What lies between two steps (the updates, the mirrors' copies) goes to `label`.
+  void mark(const std::string& label) {
+    glFinish();
+    const auto now = Clock::now();
+    if (last_) totals_[label].ms += std::chrono::duration<double, std::milli>(now - *last_).count();
+    last_ = now;
+  }
+  void open() {
+    glFinish();
+    start_ = Clock::now();
+    triangles_ = gl_.frame_triangles();
+    if (stats_) {
+      glBeginQuery(GL_CLIPPING_INPUT_PRIMITIVES_ARB, queries_[0]);
+      glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries_[1]);
+    }
+  }
+  void close(const std::string& label) {
+    glFinish();
+    const auto now = Clock::now();
+    Totals& t = totals_[label];
+    t.ms += std::chrono::duration<double, std::milli>(now - start_).count();
+    // The counter restarts in begin_frame.
+    t.triangles += static_cast<double>(gl_.frame_triangles() - (label == "inicio" ? 0 : triangles_));
+    ++t.count;
+    if (stats_) {
+      glEndQuery(GL_CLIPPING_INPUT_PRIMITIVES_ARB);
+      glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+      GLuint64 prims = 0, frags = 0;
+      glGetQueryObjectui64v(queries_[0], GL_QUERY_RESULT, &prims);
+      glGetQueryObjectui64v(queries_[1], GL_QUERY_RESULT, &frags);
+      t.primitives += static_cast<double>(prims);
+      t.fragments += static_cast<double>(frags);
+    }
+    last_ = Clock::now();
+  }
+
+  std::unique_ptr<RenderBackend> inner_;
+  gl::GlBackend& gl_;
+  bool stats_ = false;
+  GLuint queries_[2] = {0, 0};
+  Clock::time_point start_;
+  std::optional<Clock::time_point> last_;
+  std::int64_t triangles_ = 0;
+  std::map<std::string, Totals> totals_;
+};
+
+// Arguments as BM_TestTrack's; per pass, counters of milliseconds (waiting for the
+// device after each pass, so their sum is more than a frame's), triangles sent,
+// primitives set up and fragments shaded per frame in which the pass ran, and the
+// fraction of frames it ran in.
+void BM_TestTrackPasses(benchmark::State& state) {
+  Stage* stage = nullptr;
+  if (!load_track(state, stage, static_cast<int>(state.range(0)), state.range(1) == 1)) return;
+  World& w = stage->engine->world;
+  Renderer& renderer = stage->engine->renderer;
+  // A probe in front of a backend of its own (the renderer owns the one it has, and the
+  // probe keeps standing in front for any later benchmark: it only forwards).
+  static PassProbe* probe = nullptr;
+  if (!probe) {
+    auto gl = std::make_unique<gl::GlBackend>(std::filesystem::path(BUSAO_SOURCE_ASSETS) / "shaders");
+    stage->gl = gl.get();
+    auto p = std::make_unique<PassProbe>(std::move(gl), *stage->gl);
+    probe = p.get();
+    renderer.set_backend(std::move(p));
+    for (int i = 0; i < 5; ++i) w.run_frame(1.0 / 60);  // uploads again on the new backend
+  }
+  glFinish();
+  probe->totals().clear();
+  int frames = 0;
+  for (auto _ : state) {
+    w.run_frame(1.0 / 60);
+    glFinish();
+    ++frames;
+  }
+  for (const auto& [label, t] : probe->totals()) {
+    const double n = std::max(1, t.count);
+    state.counters[label + "_ms"] = (label == "entre" ? t.ms / std::max(1, frames) : t.ms / n);
+    if (label == "entre") continue;
+    state.counters[label + "_tris"] = t.triangles / n;
+    state.counters[label + "_prims"] = t.primitives / n;
+    state.counters[label + "_frags"] = t.fragments / n;
+    state.counters[label + "_share"] = static_cast<double>(t.count) / std::max(1, frames);
+  }
   state.SetLabel(std::string(state.range(1) ? "cab" : "chase") + ", quality " + std::to_string(state.range(0)));
   w.clear();
 }
@@ -142,6 +311,7 @@ BENCHMARK(BM_TestTrack)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(BM_TestTrackPasses)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

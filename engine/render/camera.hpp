@@ -53,6 +53,10 @@ class Camera : public Component {
   /// Draws in one frame of this many and shows its last picture in between
   /// (a camera drawing to the screen; 1 draws every frame).
   int frame_interval = 1;
+  /// Which frames of frame_interval those are: the ones whose number plus this is a
+  /// multiple of it, so that cameras of the same interval can take turns. A camera
+  /// that did not take part in the frame before draws in any case.
+  int frame_offset = 0;
   /// Fraction of its viewport's width and height drawn, then scaled up to fill it
   /// (a camera drawing to the screen; 1 is full resolution).
   float resolution_scale = 1;
@@ -85,12 +89,13 @@ class Camera : public Component {
   void on_disabled();
 
   BOOST_DESCRIBE_CLASS(Camera, (), (depth, field_of_view, near_clip, far_clip, viewport, clear, background, target_texture,
-                        is_main, culling_mask, shadows, frame_interval, resolution_scale), (), ())
+                        is_main, culling_mask, shadows, frame_interval, frame_offset, resolution_scale), (), ())
 
  private:
   friend class Renderer;
   bool drawn_for_set_ = false;
   bool drawn_ = false;  // has drawn at least once
+  int last_frame_ = -2;  // the renderer's frame in which it last took part
 };
 
 }  // namespace motor

@@ -449,10 +449,13 @@ std::shared_ptr<GltfModel> GltfModel::load_bytes(std::span<const std::uint8_t> b
 
 SceneObject& GltfModel::instantiate(World& world, const std::string& name, SceneObject* parent) const {
   SceneObject& top = world.create_object(name, parent);
+  // The model's objects are on the layer of the object they are placed under.
+  if (parent) top.set_layer(parent->layer());
   std::function<void(int, SceneObject&, int)> place = [&](int index, SceneObject& under, int depth) {
     if (index < 0 || index >= static_cast<int>(nodes.size()) || depth > 64) return;
     const ModelNode& n = nodes[static_cast<std::size_t>(index)];
     SceneObject& o = world.create_object(n.name.empty() ? "node" + std::to_string(index) : n.name, &under);
+    o.set_layer(under.layer());
     o.node().set_local_position(n.position);
     o.node().set_local_rotation(n.rotation);
     o.node().set_local_scale(n.scale);

@@ -50,8 +50,8 @@ class GltfModel {
                                                const std::filesystem::path& base_dir, const std::string& shown,
                                                const std::filesystem::path& within = {});
 
-  /// Builds the node tree as scene objects under `parent` (or as roots); returns the
-  /// top object ("model name" holding the roots).
+  /// Builds the node tree as scene objects under `parent` (or as roots), all on
+  /// `parent`'s layer; returns the top object ("model name" holding the roots).
   SceneObject& instantiate(World& world, const std::string& name, SceneObject* parent = nullptr) const;
 };
 

@@ -131,7 +131,8 @@ CameraView Renderer::view_of(Camera& camera) const {
   v.position = camera.node().position();
   v.far_clip = camera.far_clip;
   v.shadows = camera.shadows;
-  v.redraw = camera.frame_interval <= 1 || frames_ % camera.frame_interval == 0;
+  const int interval = std::max(1, camera.frame_interval);
+  v.redraw = interval == 1 || ((frames_ + camera.frame_offset) % interval + interval) % interval == 0;
   return v;
 }
 
@@ -184,7 +185,10 @@ void Renderer::render(World& world) {
         continue;
     }
     camera->drawn_ = true;
-    const CameraView view = view_of(*camera);
+    CameraView view = view_of(*camera);
+    // Back after frames away (switched off, or its surface unseen): what it kept is old.
+    if (camera->last_frame_ != frames_ - 1) view.redraw = true;
+    camera->last_frame_ = frames_;
     current_target_ = view.target;
     backend_->draw_camera(*this, view);
     if (view.target) view.target->drawn_on_device_ = true;

@@ -31,6 +31,12 @@ namespace busao {
 
 class Espelho : public motor::Component {
  public:
+  /// The layer of a vehicle's cab and interior: seen from the driver's seat and
+  /// through the windows up close, left out by the mirror cameras (whose pictures
+  /// show the vehicle's flank from outside, where the body hides it) and the minimap.
+  static constexpr int kCamadaDaCabine = 3;
+  /// The layers a mirror camera draws.
+  static constexpr int kCamadasDoEspelho = ~(1 << kCamadaDaCabine);
   static constexpr motor::PhaseSet kPhases = motor::kEachFrame | motor::kAfterCameraRenders | motor::kOnDisabled;
   motor::Ref<motor::MeshRenderer> display;  ///< the surface that shows the mirror picture
 

@@ -14,6 +14,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/model_instance.hpp"
+#include "game/cameras/espelho.hpp"
 #include "game/rules/freio_de_porta.hpp"
 #include "game/vehicle/abrir_baga1.hpp"
 #include "game/vehicle/abrir_baga2.hpp"
@@ -62,7 +63,7 @@ class TemplateWriter {
 
  private:
   SceneJson model_object(const std::string& id, const std::string& name, const std::string& model,
-                         std::optional<glm::vec3> position = {}) const;
+                         std::optional<glm::vec3> position = {}, std::vector<motor::NodeLayer> layers = {}) const;
   SceneJson glass_object(const std::string& id, const std::string& name, const std::string& model) const;
   SceneJson lamp(const std::string& id, const std::string& name, glm::vec3 at, glm::vec3 size,
                  const std::string& material, std::optional<SceneJson> light,
@@ -85,12 +86,10 @@ class TemplateWriter {
 };
 
 SceneJson TemplateWriter::model_object(const std::string& id, const std::string& name, const std::string& model,
-                                       std::optional<glm::vec3> position) const {
-  return SceneObjectJson{.id = id,
-                         .name = name,
-                         .position = position,
-                         .components = {component<motor::ModelInstance>(catalog_).asset(&motor::ModelInstance::model,
-                                                                                        model)}};
+                                       std::optional<glm::vec3> position, std::vector<motor::NodeLayer> layers) const {
+  auto instance = component<motor::ModelInstance>(catalog_).asset(&motor::ModelInstance::model, model);
+  if (!layers.empty()) instance.set(&motor::ModelInstance::layers, layers);
+  return SceneObjectJson{.id = id, .name = name, .position = position, .components = {instance}};
 }
 
 /// Glass drawn see-through: the first mesh of `model` with the glass material, both
@@ -231,7 +230,10 @@ SceneJson TemplateWriter::write() {
   const char* const axle_names[] = {"Dianteira", "Traseira", "Apoio"};
   std::vector<std::string> wheels, wheel_models, steered, driven, other;
   std::vector<SceneJson> children;
-  children.push_back(model_object("carroceria", "Carroceria", models_ + "carroceria.gltf"));
+  // The body model's interior (the seats, the dashboard, the steering wheel) on the
+  // cab's layer, which the mirror cameras and the minimap leave out.
+  children.push_back(model_object("carroceria", "Carroceria", models_ + "carroceria.gltf", std::nullopt,
+                                  {motor::NodeLayer{"Interior", busao::Espelho::kCamadaDaCabine}}));
   children.push_back(glass_object("vidros", "Vidros", models_ + "vidros.gltf"));
   for (int a = 0; a < f_.axle_count; ++a) {
     const fleet::Axle& axle = f_.axles[static_cast<std::size_t>(a)];

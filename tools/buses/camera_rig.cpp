@@ -55,7 +55,7 @@ class RigWriter {
   /// holding the glass, and beside it a camera looking along `look` (Euler degrees in
   /// the bus's axes).
   SceneJson mirror(const std::string& id, const std::string& name, glm::vec3 at, glm::vec3 eye, float width,
-                   float height, glm::vec3 look, float depth) const {
+                   float height, glm::vec3 look, float depth, int frame_offset) const {
     const glm::vec3 d = eye - at;
     const float yaw = std::atan2(-d.x, -d.z) * 180.0f / std::numbers::pi_v<float>;
     const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 180.0f / std::numbers::pi_v<float>;
@@ -82,7 +82,13 @@ class RigWriter {
                                            // the driver's seat: more would be drawn and not seen.
                                            .set(&motor::Camera::far_clip, 250)
                                            .set(&motor::Camera::viewport, {0, 0, 0.1f, 0.1f})
-                                           .set(&motor::Camera::shadows, false),
+                                           .set(&motor::Camera::shadows, false)
+                                           .set(&motor::Camera::culling_mask, busao::Espelho::kCamadasDoEspelho)
+                                           // Every other frame, taking turns with the
+                                           // other mirrors and the minimap so that each
+                                           // frame draws about as much as the next.
+                                           .set(&motor::Camera::frame_interval, 2)
+                                           .set(&motor::Camera::frame_offset, frame_offset),
                                        component<busao::Espelho>(catalog_).component_ref(&busao::Espelho::display,
                                                                                           glass_id)}};
     // The housing's dark back, just behind the glass, so the mirror shows from outside too.
@@ -151,11 +157,11 @@ SceneJson RigWriter::write(const std::string& root_id) const {
   const float mirror_y = std::min(b_.floor + 1.25f, b_.windscreen_top - 0.1f);
   const float door_mirror_y = std::min({b_.roof - 0.35f, b_.floor + 1.6f, b_.windscreen_top - 0.1f});
   children.push_back(mirror("espelho_esquerdo", "EspelhoEsquerdo", {-hw - 0.25f, mirror_y, b_.front + 0.25f}, eye,
-                            0.24f, 0.135f, v3(2, 188, 0), -3));
+                            0.24f, 0.135f, v3(2, 188, 0), -3, 1));
   children.push_back(mirror("espelho_direito", "EspelhoDireito", {hw + 0.2f, mirror_y, b_.front + 0.35f}, eye, 0.24f,
-                            0.135f, v3(2, 172, 0), -2));
+                            0.135f, v3(2, 172, 0), -2, 1));
   children.push_back(mirror("espelho_porta", "EspelhoPorta", {hw - 0.05f, door_mirror_y, b_.front + 0.3f}, eye, 0.2f,
-                            0.1125f, v3(50, 195, 0), -1));
+                            0.1125f, v3(50, 195, 0), -1, 0));
   children.push_back(SceneObjectJson{
       .id = "minimapa",
       .name = "CameraMinimapa",
@@ -171,7 +177,9 @@ SceneJson RigWriter::write(const std::string& root_id) const {
                          // Drawn at half the resolution, every other frame, without shadows.
                          .set(&motor::Camera::shadows, false)
                          .set(&motor::Camera::frame_interval, 2)
-                         .set(&motor::Camera::resolution_scale, 0.5f),
+                         .set(&motor::Camera::resolution_scale, 0.5f)
+                         // The roof hides the cab from above.
+                         .set(&motor::Camera::culling_mask, busao::Espelho::kCamadasDoEspelho),
                      component<busao::Minimapcamera>(catalog_).ref(&busao::Minimapcamera::player, root_id)}});
   // The on-screen camera button, under the minimap: the next camera, as key C.
   const std::string rig_id = "cameras";

@@ -84,6 +84,8 @@ class GlBackend : public RenderBackend {
   int draw_calls() const { return draw_calls_; }
   /// Triangles sent to the device in the last frame, every pass counted, for benchmarks.
   std::int64_t triangles() const { return triangles_; }
+  /// Triangles sent so far in the frame being drawn, for benchmarks that count per pass.
+  std::int64_t frame_triangles() const { return frame_triangles_; }
 
  private:
   struct GpuMesh;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,8 +14,10 @@
 #include "engine/render/frustum.hpp"
 #include "engine/render/gltf_model.hpp"
 #include "engine/render/gui.hpp"
+#include "engine/render/headless_backend.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/model_instance.hpp"
 #include "engine/render/particle_emitter.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
@@ -78,6 +81,47 @@ TEST_F(RenderFrame, ACameraSwitchedOffByAnEarlierOneDoesNotDrawThatFrame) {
   engine.world.find("a")->add_component<SwitchOff>().target = &b.object();
   engine.world.run_frame(1.0 / 60);
   EXPECT_EQ(calls, (std::vector<std::string>{"after a"}));
+}
+
+// Cameras drawing every other frame take turns by their offsets, and one that comes back
+// after frames away draws at once rather than showing the picture it kept from before.
+TEST_F(RenderFrame, CamerasOfOneIntervalTakeTurnsAndOneComingBackDrawsAtOnce) {
+  struct Recorder : RenderBackend {
+    std::vector<std::string>* out = nullptr;
+    const char* name() const override { return "recorder"; }
+    void draw_camera(Renderer&, const CameraView& v) override {
+      out->push_back(v.camera->object().name() + (v.redraw ? " draws" : " keeps"));
+    }
+    bool read_pixels(const Renderer&, PixelRect, std::uint8_t*) const override { return false; }
+  };
+  auto recorder = std::make_unique<Recorder>();
+  std::vector<std::string> frames;
+  recorder->out = &frames;
+  engine.renderer.set_backend(std::move(recorder));
+  Camera& even = camera("even", 0);
+  Camera& odd = camera("odd", 1);
+  camera("every", 2);
+  even.frame_interval = odd.frame_interval = 2;
+  odd.frame_offset = 1;
+  auto frame = [&] {
+    frames.clear();
+    engine.world.run_frame(1.0 / 60);
+    return frames;
+  };
+  using Drawn = std::vector<std::string>;
+  // The first frame draws everything: nothing has a picture to keep.
+  EXPECT_EQ(frame(), (Drawn{"even draws", "odd draws", "every draws"}));
+  EXPECT_EQ(frame(), (Drawn{"even keeps", "odd draws", "every draws"}));
+  EXPECT_EQ(frame(), (Drawn{"even draws", "odd keeps", "every draws"}));
+  EXPECT_EQ(frame(), (Drawn{"even keeps", "odd draws", "every draws"}));
+  odd.object().set_active(false);
+  EXPECT_EQ(frame(), (Drawn{"even draws", "every draws"}));
+  EXPECT_EQ(frame(), (Drawn{"even keeps", "every draws"}));
+  odd.object().set_active(true);
+  EXPECT_EQ(frame(), (Drawn{"even draws", "odd draws", "every draws"})) << "back: out of turn";
+  EXPECT_EQ(frame(), (Drawn{"even keeps", "odd draws", "every draws"})) << "and in turn again";
+  EXPECT_EQ(frame(), (Drawn{"even draws", "odd keeps", "every draws"}));
+  engine.renderer.set_backend(make_headless_backend());
 }
 
 TEST_F(RenderFrame, MainCameraIsTheFlaggedOneElseTheLowestScreenCamera) {
@@ -456,6 +500,49 @@ TEST(GltfModel, NodesBecomeObjectsWithMeshesAndMaterials) {
                             m.positions[m.indices[2]] - m.positions[m.indices[0]]);
   EXPECT_GT(n.z, 0);
   EXPECT_EQ(child->get_component<MeshRenderer>()->material_for(0)->color, (Color{1, 0, 0, 1}));
+}
+
+// A model's objects take the layer of the object that holds it, except a node the
+// instance names and what lies under it; a name the model lacks or a layer out of
+// range is one message each, and the rest of the model is placed all the same.
+TEST(GltfModel, TheModelTakesItsHoldersLayerAndANamedNodeTakesItsOwn) {
+  busao::testing::TempAssets assets;
+  write_triangle_model(assets);
+  assets.write("scenes/camadas.json", R"({ "objects": [
+    { "id": "a", "name": "Inteiro", "layer": 2,
+      "components": [ { "type": "ModelInstance", "model": { "asset": "models/tri.gltf" } } ] },
+    { "id": "b", "name": "Dividido", "layer": 2,
+      "components": [ { "type": "ModelInstance", "model": { "asset": "models/tri.gltf" },
+                        "layers": [ { "node": "Parent", "layer": 3 } ] } ] },
+    { "id": "c", "name": "Errado",
+      "components": [ { "type": "ModelInstance", "model": { "asset": "models/tri.gltf" },
+                        "layers": [ { "node": "Porta", "layer": 3 }, { "node": "Child", "layer": 40 } ] } ] }
+  ] })");
+  busao::EngineServices engine(assets.root());
+  engine.world.log().set_quiet(true);
+  std::vector<std::string> errors;
+  engine.world.log().add_listener([&](const LogLine& l) {
+    if (l.level == LogLevel::Error) errors.push_back(l.text);
+  });
+  engine.scenes.load_now("camadas");
+  auto layers_under = [&](const std::string& holder) {
+    std::vector<std::pair<std::string, int>> out;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+      for (SceneObject* c : o.children()) {
+        out.emplace_back(c->name(), c->layer());
+        walk(*c);
+      }
+    };
+    walk(*engine.world.find(holder));
+    return out;
+  };
+  using Layers = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(layers_under("Inteiro"), (Layers{{"model", 2}, {"Parent", 2}, {"Child", 2}}));
+  EXPECT_EQ(layers_under("Dividido"), (Layers{{"model", 2}, {"Parent", 3}, {"Child", 3}}));
+  EXPECT_EQ(layers_under("Errado"), (Layers{{"model", 0}, {"Parent", 0}, {"Child", 0}}));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("\"Porta\""), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("40"), std::string::npos) << errors[1];
 }
 
 TEST(GltfModel, ATextureIsDecodedOnlyWhenLookedAtAndADamagedOneDrawsWhite) {

@@ -119,6 +119,46 @@ TEST_F(BusRigTest, TheKeyReachesEveryCameraOfEveryBusAndTheMirrorsAndMinimapWork
   }
 }
 
+// A mirror shows the bus from outside, where its body hides the cab: the mirror cameras
+// (and the minimap, from above the roof) leave out the cab's layer, which holds the
+// whole interior and nothing else, and still draw the rest of the bus (its flank, its
+// wheels); the cab camera draws it all.
+TEST_F(BusRigTest, TheMirrorsAndTheMinimapLeaveOutTheCabAndTheCabCameraDrawsIt) {
+  auto draws = [](const motor::Camera& c, const motor::SceneObject& o) { return (c.culling_mask >> o.layer()) & 1; };
+  for (std::size_t n = 0; n < busao::fleet::buses().size(); ++n) {
+    const std::string bus = busao::fleet::file_name(n);
+    SCOPED_TRACE(bus);
+    motor::SceneObject& onibus = spawn(bus);
+    frames(1);
+    motor::SceneObject* interior = nullptr;
+    for (motor::SceneObject* o : engine.world.objects())
+      if (o->name() == "Interior" && o->is_descendant_of(onibus)) interior = o;
+    ASSERT_NE(interior, nullptr);
+    std::vector<const motor::Camera*> outside;
+    for (const Espelho* e : engine.world.find_components<Espelho>())
+      outside.push_back(e->object().get_component<motor::Camera>());
+    outside.push_back(engine.world.find("CameraMinimapa")->get_component<motor::Camera>());
+    ASSERT_EQ(outside.size(), 4u);
+    const motor::Camera* cab = nullptr;  // switched off until it is the shown one
+    for (motor::SceneObject* o : engine.world.objects())
+      if (o->name() == "CameraCabine" && o->is_descendant_of(onibus)) cab = o->get_component<motor::Camera>();
+    ASSERT_NE(cab, nullptr);
+    int cab_parts = 0, rest = 0;
+    for (motor::MeshRenderer* r : engine.world.find_components<motor::MeshRenderer>()) {
+      const motor::SceneObject& o = r->object();
+      if (!o.is_descendant_of(onibus)) continue;
+      const bool in_cab = &o == interior || o.is_descendant_of(*interior);
+      EXPECT_EQ(o.layer() == Espelho::kCamadaDaCabine, in_cab) << o.name();
+      EXPECT_TRUE(draws(*cab, o)) << o.name();
+      for (const motor::Camera* c : outside)
+        EXPECT_EQ(draws(*c, o), !in_cab) << c->object().name() << " and " << o.name();
+      ++(in_cab ? cab_parts : rest);
+    }
+    EXPECT_GE(cab_parts, 4) << "the seat, the dashboard, the instruments and the steering wheel";
+    EXPECT_GT(rest, cab_parts);
+  }
+}
+
 // A knock shakes the camera the player looks through, whichever of the rig's it is:
 // the same drive into a wall is run with the shake and without it, and the shown
 // camera differs only while the shake lasts, then stands exactly where it would have.
