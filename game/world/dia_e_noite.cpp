@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
@@ -26,8 +28,20 @@ void DiaENoite::on_creation() {
   Nuvens.bola = &bola;
   auto& holder = bola.add_component<motor::MeshHolder>();
   auto& renderer = bola.add_component<motor::MeshRenderer>();
-  // A copy of the sphere primitive's mesh, so the sphere is the object's own.
-  holder.set_mesh(std::make_shared<motor::Mesh>(*motor::Mesh::sphere()));
+  // A copy of the sphere primitive's mesh, so the sphere is the object's own. The clouds
+  // show only above the horizon (clouds.frag): the triangles wholly under the equator
+  // would be set up and shaded every frame for nothing, and are left out.
+  auto mesh = std::make_shared<motor::Mesh>(*motor::Mesh::sphere());
+  std::vector<std::uint32_t> upper;
+  upper.reserve(mesh->indices.size() / 2 + 3);
+  for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+    const std::uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+    if (std::max({mesh->positions[a].y, mesh->positions[b].y, mesh->positions[c].y}) > 1e-4f)
+      upper.insert(upper.end(), {a, b, c});
+  }
+  mesh->indices = std::move(upper);
+  mesh->mark_changed();
+  holder.set_mesh(mesh);
   const int e = Nuvens.escalaDaEsfera;
   bola.node().set_local_scale({static_cast<float>(20 * e), static_cast<float>(e), static_cast<float>(20 * e)});
   // The clouds are seen from inside and over the sky: both faces, blended, no shadow

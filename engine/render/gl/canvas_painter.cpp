@@ -44,10 +44,8 @@ CanvasPainter::~CanvasPainter() {
 }
 
 void CanvasPainter::quad(Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c, GLuint texture) {
-  if (texture != batch_texture_) {
-    flush();
-    batch_texture_ = texture;
-  }
+  // Blended by its alpha, a quad of none changes no pixel: it is not drawn at all.
+  if (!(c.a > 0)) return;
   const Vec4 col(c.r, c.g, c.b, c.a);
   // The corners of the unturned rectangle, each drawn where the element's turn puts it.
   Vec2 tl = min, tr{max.x, min.y}, br = max, bl{min.x, max.y};
@@ -56,6 +54,13 @@ void CanvasPainter::quad(Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c, 
     tr = turning_->drawn(tr);
     br = turning_->drawn(br);
     bl = turning_->drawn(bl);
+  }
+  // Nor is one wholly off the screen.
+  const Vec2 lo = glm::min(glm::min(tl, tr), glm::min(br, bl)), hi = glm::max(glm::max(tl, tr), glm::max(br, bl));
+  if (hi.x <= 0 || hi.y <= 0 || lo.x >= screen_.x || lo.y >= screen_.y) return;
+  if (texture != batch_texture_) {
+    flush();
+    batch_texture_ = texture;
   }
   const UiVertex v[6] = {{tl, uv_min, col},
                          {tr, {uv_max.x, uv_min.y}, col},
@@ -67,13 +72,25 @@ void CanvasPainter::quad(Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c, 
 }
 
 void CanvasPainter::flush() {
-  if (vertices_.empty()) return;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, batch_texture_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  const std::size_t first = batches_.empty() ? 0 : batches_.back().first + batches_.back().count;
+  if (vertices_.size() == first) return;
+  batches_.push_back({batch_texture_, first, vertices_.size() - first});
+}
+
+void CanvasPainter::submit() {
+  // The frame's quads go to the device in one upload; each run of one texture is a draw
+  // from its part of it.
+  if (!vertices_.empty()) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(UiVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches_) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    }
+  }
   vertices_.clear();
+  batches_.clear();
 }
 
 void CanvasPainter::text(const std::string& utf8, Vec2 min, Vec2 size, float pixel_height, int align, Color c) {
@@ -133,6 +150,7 @@ const Texture* CanvasPainter::texture_at(World& world, const std::string& path) 
 
 void CanvasPainter::paint(Renderer& renderer, World& world) {
   const Vec2 screen = renderer.screen_size();
+  screen_ = screen;
   layout_canvases(world, screen, layouts_);
   if (layouts_.empty()) return;
   glDisable(GL_DEPTH_TEST);
@@ -198,6 +216,7 @@ void CanvasPainter::paint(Renderer& renderer, World& world) {
   }
   turning_ = nullptr;
   flush();
+  submit();
   glDisable(GL_BLEND);
 }
 

@@ -46,7 +46,8 @@ class CanvasPainter {
   };
   void quad(Vec2 min, Vec2 max, Vec2 uv_min, Vec2 uv_max, Color c, GLuint texture);
   void text(const std::string& utf8, Vec2 min, Vec2 size, float pixel_height, int align, Color c);
-  void flush();
+  void flush();   // closes the run of quads drawn with batch_texture_
+  void submit();  // uploads the frame's quads and draws the runs
   const Texture* texture_at(World& world, const std::string& path);
 
   GlBackend& backend_;
@@ -55,7 +56,12 @@ class CanvasPainter {
   std::vector<GlyphQuad> glyphs_;  // one line's
   std::unique_ptr<Program> program_;
   GLuint vao_ = 0, vbo_ = 0;
-  std::vector<UiVertex> vertices_;
+  std::vector<UiVertex> vertices_;  // the frame's quads, in drawing order
+  struct Batch {
+    GLuint texture;
+    std::size_t first, count;  // vertices of vertices_
+  };
+  std::vector<Batch> batches_;
   GLuint batch_texture_ = 0;
   std::shared_ptr<Font> font_;
   bool font_tried_ = false;
@@ -63,6 +69,7 @@ class CanvasPainter {
   // that was said once); from the store they came from.
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   const AssetStore* textures_from_ = nullptr;
+  Vec2 screen_{0, 0};  // the frame's screen size in pixels
   const LaidOutElement* turning_ = nullptr;  // the element being drawn: its quads turn with it
 };
 

@@ -790,6 +790,46 @@ TEST_F(GlRender, ATurnedBarIsDrawnTurnedClockwiseAboutItsPivotWithItsChild) {
   EXPECT_TRUE(is_background(at(slanted, 250, 120)));
 }
 
+TEST_F(GlRender, CanvasQuadsOverlapInTheirOrderAcrossTexturesAndTheOnesThatShowNothingAreLeftOut) {
+  if (Font::find_system_font().empty()) GTEST_SKIP() << "no TrueType font installed (fonts-dejavu-core)";
+  camera();
+  SceneObject& c = canvas();
+  const auto is = [](Rgba p, int r, int g, int b) { return std::abs(p.r - r) < 4 && std::abs(p.g - g) < 4 && std::abs(p.b - b) < 4; };
+  // Red under green text (the font's picture) under a blue panel (the plain one again)
+  // over the right part: each run of one picture must keep its place in the order.
+  element(c, {20, 20}, {200, 100}).add_component<Panel>().color = {1, 0, 0, 1};
+  // Wholly see-through, and wholly off the screen: neither may change a pixel.
+  element(c, {20, 20}, {200, 100}).add_component<Panel>().color = {1, 1, 1, 0};
+  element(c, {-300, 20}, {200, 100}).add_component<Panel>().color = {1, 1, 1, 1};
+  auto& label = element(c, {20, 20}, {200, 100}).add_component<Label>();
+  label.font_size = 80;
+  label.color = {0, 1, 0, 1};
+  label.set_text("IIIIII");
+  element(c, {120, 20}, {100, 100}).add_component<Panel>().color = {0, 0, 1, 1};
+  // An element whose own rectangle lies off the screen and which its parent's half turn
+  // brings onto it: drawn where it shows, about (145, 150).
+  SceneObject& arm = element(c, {60, 150}, {10, 10});
+  auto& arm_rect = *arm.get_component<UiRect>();
+  arm_rect.pivot = {0.5f, 0.5f};
+  arm_rect.rotation = 180;
+  element(arm, {-85, 0}, {10, 10}).add_component<Panel>().color = {1, 1, 0, 1};
+
+  const auto px = frame();
+  int green_left = 0, green_right = 0;
+  for (int y = 20; y < 120; ++y)
+    for (int x = 20; x < 220; ++x) {
+      const Rgba p = at(px, x, y);
+      if (p.g > 100 && p.r < 100) ++(x < 120 ? green_left : green_right);
+    }
+  EXPECT_GT(green_left, 200) << "the text shows over the red";
+  EXPECT_EQ(green_right, 0) << "the blue panel, drawn after the text, covers it";
+  EXPECT_TRUE(is(at(px, 25, 25), 255, 0, 0)) << "the see-through panel left the red as it was";
+  EXPECT_TRUE(is(at(px, 215, 115), 0, 0, 255));
+  EXPECT_TRUE(is(at(px, 5, 60), 0, 0, 128)) << "the panel off the screen drew nothing on it";
+  EXPECT_TRUE(is(at(px, 145, 150), 255, 255, 0)) << "the turned child is drawn where its turn puts it";
+  EXPECT_TRUE(is(at(px, 5, 150), 0, 0, 128));
+}
+
 TEST_F(GlRender, AClickOnAButtonCallsItsBindingOnceAndAPressDarkensIt) {
   camera();
   SceneObject& c = canvas();

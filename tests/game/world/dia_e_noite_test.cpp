@@ -2,6 +2,7 @@
 // following it, the cloud sphere over the bus and the night lights with the dusk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -64,6 +65,39 @@ TEST_F(DayAndNight, TheCloudSphereIsBuiltWideAndFlatAndFollowsThePlayer) {
   frame();
   frame();
   EXPECT_EQ(bola.node().position(), motor::Vec3(-300, 2, 900)) << "with the player gone the clouds stay";
+}
+
+/// Whether the ray from the origin along `d` meets the triangle a, b, c (either face).
+bool ray_meets(motor::Vec3 d, motor::Vec3 a, motor::Vec3 b, motor::Vec3 c) {
+  const motor::Vec3 e1 = b - a, e2 = c - a, p = glm::cross(d, e2);
+  const float det = glm::dot(e1, p);
+  if (std::abs(det) < 1e-9f) return false;
+  const motor::Vec3 t = -a;
+  const float u = glm::dot(t, p) / det;
+  const motor::Vec3 q = glm::cross(t, e1);
+  const float v = glm::dot(d, q) / det;
+  return u >= -1e-5f && v >= -1e-5f && u + v <= 1 + 1e-5f && glm::dot(e2, q) / det > 0;
+}
+
+TEST_F(DayAndNight, TheCloudSphereKeepsEveryTriangleAboveTheHorizonAndNoneWhollyUnderIt) {
+  load_sky(40, "{}");
+  const auto mesh = object("EsferaNuvens").get_component<motor::MeshHolder>()->shared_mesh();
+  ASSERT_TRUE(mesh);
+  const auto& pos = mesh->positions;
+  const auto& idx = mesh->indices;
+  ASSERT_FALSE(idx.empty());
+  for (std::size_t i = 0; i < idx.size(); i += 3)
+    EXPECT_GT(std::max({pos[idx[i]].y, pos[idx[i + 1]].y, pos[idx[i + 2]].y}), 0.0f) << "triangle " << i / 3;
+  // Seen from the centre, every way above the horizon, down to a tenth of a degree,
+  // still meets the sphere: the clouds lose no part of the sky.
+  for (float elevation : {0.1f, 1.0f, 5.0f, 30.0f, 60.0f, 89.9f})
+    for (int k = 0; k < 72; ++k) {
+      const float up = glm::radians(elevation), round = glm::radians(k * 5.0f + 2.5f);
+      const motor::Vec3 d{std::cos(up) * std::cos(round), std::sin(up), std::cos(up) * std::sin(round)};
+      bool met = false;
+      for (std::size_t i = 0; i < idx.size() && !met; i += 3) met = ray_meets(d, pos[idx[i]], pos[idx[i + 1]], pos[idx[i + 2]]);
+      EXPECT_TRUE(met) << "elevation " << elevation << ", heading " << k * 5 + 2.5;
+    }
 }
 
 TEST_F(DayAndNight, CloudValuesReachEveryShaderAsGlobals) {
