@@ -28,6 +28,43 @@ namespace {
 
 using namespace motor;
 
+// What the device was handed over `frames` frames, per frame, from the pipeline's own
+// statistics: primitives into clipping, vertex and fragment shader runs. These count
+// every pass (shadow map, each camera, the canvas), where the backend's triangles
+// counter knows only the meshes it draws. Zeros when the driver lacks the queries.
+struct PipelineCounts {
+  double primitives = 0, vertices = 0, fragments = 0;
+};
+
+PipelineCounts pipeline_counts(World& w, int frames) {
+  PipelineCounts c;
+  if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return c;
+  GLuint q[3];
+  glGenQueries(3, q);
+  const GLenum what[3] = {GL_CLIPPING_INPUT_PRIMITIVES_ARB, GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                          GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
+  double* out[3] = {&c.primitives, &c.vertices, &c.fragments};
+  // One query of a target may be open at a time; three targets, three queries.
+  for (int i = 0; i < 3; ++i) glBeginQuery(what[i], q[i]);
+  for (int i = 0; i < frames; ++i) w.run_frame(1.0 / 60);
+  for (int i = 0; i < 3; ++i) glEndQuery(what[i]);
+  for (int i = 0; i < 3; ++i) {
+    GLuint64 v = 0;
+    glGetQueryObjectui64v(q[i], GL_QUERY_RESULT, &v);
+    *out[i] = static_cast<double>(v) / frames;
+  }
+  glDeleteQueries(3, q);
+  return c;
+}
+
+void count_pipeline(benchmark::State& state, World& w) {
+  // Two frames: the minimap draws every other one.
+  const PipelineCounts c = pipeline_counts(w, 2);
+  state.counters["prims"] = c.primitives;
+  state.counters["vs"] = c.vertices;
+  state.counters["fs"] = c.fragments;
+}
+
 constexpr int kBoxes = 2000;
 constexpr int kColumns = 50;
 constexpr float kSpacing = 2.5f;  // metres between boxes
@@ -89,6 +126,7 @@ void frames(benchmark::State& state, bool combined, int boxes = kBoxes) {
   state.counters["draws"] = stage->gl->draw_calls();
   state.counters["triangles"] = static_cast<double>(stage->gl->triangles());
   state.counters["window"] = stage->gl->drawing_into_window() ? 1 : 0;  // else our own framebuffer, copied
+  count_pipeline(state, stage->engine->world);
   stage->engine->world.clear();
 }
 
@@ -144,6 +182,8 @@ void BM_TestTrack(benchmark::State& state) {
   state.counters["draws"] = draws / n;
   state.counters["triangles"] = triangles / n;
   state.counters["window"] = stage->gl->drawing_into_window() ? 1 : 0;
+  state.counters["shadow_tris"] = static_cast<double>(stage->gl->shadow_triangles());
+  count_pipeline(state, w);
   state.SetLabel(std::string(state.range(1) ? "cab" : "chase") + ", quality " + std::to_string(state.range(0)));
   w.clear();
 }

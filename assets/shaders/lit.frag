@@ -1,13 +1,6 @@
 // The standard surface: sun with its shadow map, flat ambient, nearby lights with
 // their highlights, the sky's reflection on shiny surfaces (paint, glass, chrome),
 // the light a lamp's lens gives off itself, and distance fog.
-in vec3 v_world_position;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_shadow_position;
-in vec3 v_vertex_light;
-
 uniform sampler2D u_main_texture;
 uniform vec4 u_color;
 uniform vec3 u_sun_direction;   // the way the sunlight travels
@@ -61,6 +54,23 @@ uniform highp sampler2D u_shadow_map;
 #ifndef MAIN_TEXTURE    // a main texture (else it is white)
 #define MAIN_TEXTURE 1
 #endif
+#ifndef VERTEX_LIGHTS   // lamps lit per vertex (u_vlight_count > 0)
+#define VERTEX_LIGHTS 1
+#endif
+
+// What standard.vert hands on; the same lines in front of both leave out the same ones.
+in vec3 v_world_position;
+in vec3 v_normal;
+in vec4 v_color;
+#if MAIN_TEXTURE
+in vec2 v_uv;
+#endif
+#if SHADOW_TAPS > 0
+in vec4 v_shadow_position;
+#endif
+#if VERTEX_LIGHTS
+in vec3 v_vertex_light;
+#endif
 
 float shadow_factor(vec3 n) {
 #if SHADOW_TAPS == 0
@@ -106,7 +116,10 @@ void main() {
   vec3 to_eye = -view;
   bool shiny = SPECULAR != 0 && u_specular.x > 0.0;
   // A faint blue moonlight once the sky has gone dark, so that a night is dark, not void.
-  vec3 light = u_ambient + v_vertex_light + vec3(0.035, 0.045, 0.08) * clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0);
+  vec3 light = u_ambient + vec3(0.035, 0.045, 0.08) * clamp(1.0 - u_sky_light * 2.5, 0.0, 1.0);
+#if VERTEX_LIGHTS
+  light += v_vertex_light;
+#endif
   float sun_lit = shadow_factor(n);
   light += u_sun_color * max(dot(n, -u_sun_direction), 0.0) * sun_lit;
   vec3 spec = vec3(0.0);

@@ -60,6 +60,10 @@ class Camera : public Component {
   /// Fraction of its viewport's width and height drawn, then scaled up to fill it
   /// (a camera drawing to the screen; 1 is full resolution).
   float resolution_scale = 1;
+  /// Leaves out meshes whose bounds have a radius under this many pixels of its
+  /// picture: parts too small to show are triangles it pays for all the same (0 draws
+  /// every size).
+  float smallest_drawn_pixels = 0;
 
   /// Set by a component, not by scenes: when it names a surface, the camera draws
   /// only in frames in which the shown (main) camera can see that surface, such as
@@ -89,7 +93,9 @@ class Camera : public Component {
   void on_disabled();
 
   BOOST_DESCRIBE_CLASS(Camera, (), (depth, field_of_view, near_clip, far_clip, viewport, clear, background, target_texture,
-                        is_main, culling_mask, shadows, frame_interval, frame_offset, resolution_scale), (), ())
+                        is_main, culling_mask, shadows, frame_interval, frame_offset, resolution_scale,
+                        smallest_drawn_pixels),
+                       (), ())
 
  private:
   friend class Renderer;

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.hpp"
 
+#include <algorithm>
+
 #include "engine/core/world.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -31,6 +33,14 @@ std::shared_ptr<Mesh> MeshHolder::shared_mesh() {
 
 std::shared_ptr<const Mesh> MeshHolder::mesh_for_pixels(float pixels) {
   std::shared_ptr<const Mesh> chosen = shared_mesh();
+  if (chosen && !coarse_for_ && !coarse.empty()) {
+    // The scene's stand-ins, taken as the mesh is now: finest (largest size) first.
+    for (const CoarseMesh& c : coarse)
+      if (c.mesh.ptr && !c.mesh.ptr->indices.empty()) coarse_.push_back({c.below_pixels, c.mesh.ptr});
+    std::sort(coarse_.begin(), coarse_.end(), [](const Coarse& a, const Coarse& b) { return a.below_pixels > b.below_pixels; });
+    coarse_for_ = chosen.get();
+    coarse_revision_ = chosen->revision();
+  }
   // A primitive someone has changed (coloured, bent) has no stand-in any more.
   if (!chosen || chosen.get() != coarse_for_ || chosen->revision() != coarse_revision_) return chosen;
   for (const Coarse& c : coarse_)

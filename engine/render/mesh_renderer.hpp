@@ -14,19 +14,32 @@
 
 namespace motor {
 
+/// A scene's stand-in for a MeshHolder's mesh: drawn while the mesh's radius on screen
+/// is under `below_pixels`.
+struct CoarseMesh {
+  float below_pixels = 0;  ///< pixels of radius on screen
+  Asset<Mesh> mesh;
+};
+BOOST_DESCRIBE_STRUCT(CoarseMesh, (), (below_pixels, mesh))
+
 class MeshHolder : public Component {
  public:
   /// The shared mesh; several holders may point at one.
   Asset<Mesh> mesh;
   /// Scene files may name a primitive instead: "box", "plane", "cylinder", "sphere".
   std::string primitive;
+  /// Coarser meshes of the same shape for when it is small on screen (a far tile of
+  /// ground), good while `mesh` is the one the scene gave and unchanged.
+  std::vector<CoarseMesh> coarse;
 
   /// The mesh drawn: `mesh`, else the named primitive (made on first use).
   std::shared_ptr<Mesh> shared_mesh();
   void set_mesh(std::shared_ptr<Mesh> m) {
     mesh.ptr = std::move(m);
     mesh.path.clear();
+    coarse.clear();
     coarse_.clear();
+    coarse_for_ = nullptr;
   }
 
   /// A stand-in with fewer triangles and the same shape to the eye.
@@ -35,11 +48,11 @@ class MeshHolder : public Component {
     std::shared_ptr<const Mesh> mesh;
   };
   /// The mesh to draw for a radius of `pixels` on screen: a coarser one when the mesh
-  /// has one for that size (the sphere primitive does, while nobody changed it), else
-  /// shared_mesh().
+  /// has one for that size (the sphere primitive does, and a mesh the scene gave
+  /// `coarse` stand-ins, while nobody changed it), else shared_mesh().
   std::shared_ptr<const Mesh> mesh_for_pixels(float pixels);
 
-  BOOST_DESCRIBE_CLASS(MeshHolder, (), (mesh, primitive), (), ())
+  BOOST_DESCRIBE_CLASS(MeshHolder, (), (mesh, primitive, coarse), (), ())
 
  private:
   std::vector<Coarse> coarse_;  // finest first; good while the mesh is coarse_for_ unchanged

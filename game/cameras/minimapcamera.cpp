@@ -1,6 +1,13 @@
 #include "game/cameras/minimapcamera.hpp"
 
+#include "engine/render/camera.hpp"
+
 namespace busao {
+
+void Minimapcamera::before_first_frame() {
+  auto* camera = object().get_component<motor::Camera>();
+  if (camera && camera->smallest_drawn_pixels <= 0) camera->smallest_drawn_pixels = kMenorRaioDesenhado;
+}
 
 void Minimapcamera::lateUpdate() {
   motor::SceneObject* alvo = player.get();

@@ -2,7 +2,10 @@
 // The minimap camera: after each frame's updates it stands above the player at its
 // own height, looking straight down, turned with the player's heading so that the
 // map turns with the vehicle. Its viewport (a corner of the screen) and height are
-// the scene's.
+// the scene's. From 80 m up the bus is a few pixels across: its wheels, hubs, seats and
+// the figures at the stops are under a pixel or hidden under the roof, so the minimap
+// leaves out whatever would be drawn smaller than kMenorRaioDesenhado (unless the
+// scene gave its camera a size of its own).
 #include <boost/describe.hpp>
 
 #include "engine/core/component.hpp"
@@ -13,9 +16,14 @@ namespace busao {
 
 class Minimapcamera : public motor::Component {
  public:
-  static constexpr motor::PhaseSet kPhases = motor::kAfterEachFrame;
+  static constexpr motor::PhaseSet kPhases = motor::kBeforeFirstFrame | motor::kAfterEachFrame;
   motor::Ref<motor::SceneObject> player;  ///< the object the minimap follows
 
+  /// Radius in pixels of the minimap's picture under which a mesh is not drawn: the
+  /// bus's body and the road are several times larger.
+  static constexpr float kMenorRaioDesenhado = 2.5f;
+
+  void before_first_frame();
   void after_each_frame() { lateUpdate(); }
 
   BOOST_DESCRIBE_CLASS(Minimapcamera, (), (player), (), ())

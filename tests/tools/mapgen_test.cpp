@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "app/engine.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/wheel.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "game/passenger_service/bus_stop_system.hpp"
 #include "tests/support/temp_assets.hpp"
 
@@ -217,6 +219,48 @@ TEST_F(MapScenes, AMinuteOfFullThrottleWithoutSteeringNeverTakesTheBusBelowTheGr
     EXPECT_GT(lowest_clearance, -0.5f);
     EXPECT_GT(driven, 200.0f) << "the bus should have driven off";
   }
+}
+
+TEST_F(MapScenes, AFarGroundChunkIsDrawnFromEveryOtherPointOfItsGridWithASkirtAtItsEdge) {
+  // The stand-in must stand on the chunk's own points (else far hills move) and cover
+  // the same square; only its skirt, at the edge, may go below them.
+  load(0);
+  int chunks = 0;
+  for (motor::SceneObject* o : engine.world.objects()) {
+    if (o->name().rfind("Terreno ", 0) != 0) continue;
+    SCOPED_TRACE(o->name());
+    auto* holder = o->get_component<motor::MeshHolder>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->coarse.size(), 1u);
+    const auto full = holder->shared_mesh();
+    const auto coarse = holder->coarse[0].mesh.ptr;
+    ASSERT_TRUE(full && coarse);
+    EXPECT_GT(holder->coarse[0].below_pixels, 0);
+    EXPECT_LT(coarse->indices.size() * 3, full->indices.size());
+    EXPECT_EQ(holder->mesh_for_pixels(holder->coarse[0].below_pixels - 1), coarse);
+    EXPECT_EQ(holder->mesh_for_pixels(holder->coarse[0].below_pixels + 1), full);
+    std::map<std::pair<float, float>, float> heights;
+    for (const motor::Vec3& p : full->positions) heights[{p.x, p.z}] = p.y;
+    const motor::Bounds fb = full->bounds(), cb = coarse->bounds();
+    EXPECT_EQ(cb.min.x, fb.min.x);
+    EXPECT_EQ(cb.max.x, fb.max.x);
+    EXPECT_EQ(cb.min.z, fb.min.z);
+    EXPECT_EQ(cb.max.z, fb.max.z);
+    int on_points = 0;
+    for (const motor::Vec3& p : coarse->positions) {
+      const auto it = heights.find({p.x, p.z});
+      ASSERT_NE(it, heights.end()) << "a point the chunk has not got: " << p.x << ", " << p.z;
+      if (p.y == it->second) {
+        ++on_points;
+        continue;
+      }
+      const bool edge = p.x == fb.min.x || p.x == fb.max.x || p.z == fb.min.z || p.z == fb.max.z;
+      EXPECT_TRUE(edge && p.y < it->second && p.y > it->second - 20) << "below the ground inside: " << p.x << ", " << p.z;
+    }
+    EXPECT_GT(on_points * 3, static_cast<int>(full->positions.size()) / 2) << "every other point of each row and column";
+    ++chunks;
+  }
+  EXPECT_GT(chunks, 4);
 }
 
 TEST_F(MapScenes, TheCheckedInScenesLoadWithTheWorldsComponents) {

@@ -32,6 +32,11 @@ constexpr double kTownRun = 180;          // m of straight road before and after
 constexpr double kMargin = 2200;          // m of land past every road
 constexpr double kChunk = 2000;           // m, terrain chunk side
 constexpr double kGrid = 50;              // m, terrain vertex spacing
+// A chunk is drawn from every other point of its grid while its radius on screen is
+// under this many pixels (4 km and more away): its cells are then at most a dozen
+// pixels wide and the heights it skips move the far hills by under a pixel.
+constexpr double kCoarseTerrainBelow = 150;
+constexpr double kTerrainSkirt = 15;      // m the far chunk's skirt hangs below its edge
 constexpr double kSceneryChunk = 500;     // m
 constexpr double kRoadTile = 16;          // m of road that the road texture spans
 constexpr double kGroundTile = 8;         // m of ground that the grass texture spans
@@ -463,11 +468,15 @@ class RegionBuilder {
     const int cx = (nx - 1) / per, cz = (nz - 1) / per;
     for (int cj = 0; cj < cz; ++cj)
       for (int ci = 0; ci < cx; ++ci) {
-        MeshBuilder m;
         const V2 centre{out_.min_x + (ci + 0.5) * kChunk, out_.min_z + (cj + 0.5) * kChunk};
-        for (int j = 0; j <= per; ++j)
-          for (int i = 0; i <= per; ++i) {
-            const int gi = ci * per + i, gj = cj * per + j;
+        // The chunk's grid every `step` points; step 2 is the far chunk's stand-in, on the
+        // same points, with a skirt hanging from its edge over the slits its straighter
+        // edge would leave against a finer neighbour.
+        auto grid = [&](int step) {
+          MeshBuilder m;
+          const int cells = per / step;
+          auto vertex = [&](int i, int j, double drop) {
+            const int gi = ci * per + i * step, gj = cj * per + j * step;
             const V2 p{out_.min_x + gi * kGrid, out_.min_z + gj * kGrid};
             const V3 n = normalize(V3{H(gi - 1, gj) - H(gi + 1, gj), 2 * kGrid, H(gi, gj - 1) - H(gi, gj + 1)});
             const double patch = 0.5 + 0.5 * fbm(p.x / 260, p.z / 260, d_.seed + 77, 3);
@@ -475,18 +484,38 @@ class RegionBuilder {
             c = scaled(c, 0.86 + 0.14 * n.y);
             const double dr = near[static_cast<std::size_t>(gj) * nx + gi];
             c = mix(verge, c, smoothstep(kRoadHalf, kRoadHalf + 30, dr));
-            m.vertex(V3{p.x - centre.x, H(gi, gj), p.z - centre.z}, n, p.x / kGroundTile, p.z / kGroundTile, c);
-          }
-        for (int j = 0; j < per; ++j)
-          for (int i = 0; i < per; ++i) {
-            const auto a = static_cast<std::uint32_t>(j * (per + 1) + i), b = a + 1, c = a + per + 1, dd = c + 1;
-            m.triangle(0, a, c, b);
-            m.triangle(0, b, c, dd);
-          }
+            return m.vertex(V3{p.x - centre.x, H(gi, gj) - drop, p.z - centre.z}, n, p.x / kGroundTile, p.z / kGroundTile, c);
+          };
+          for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i) vertex(i, j, 0);
+          for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+              const auto a = static_cast<std::uint32_t>(j * (cells + 1) + i), b = a + 1, c = a + cells + 1, dd = c + 1;
+              m.triangle(0, a, c, b);
+              m.triangle(0, b, c, dd);
+            }
+          if (step == 1) return m;
+          // Each edge walked with the chunk on its left as seen from above, so the
+          // skirt faces out of the chunk.
+          const int edges[4][4] = {{0, 0, 1, 0}, {cells, 0, 0, 1}, {cells, cells, -1, 0}, {0, cells, 0, -1}};
+          for (const auto& e : edges)
+            for (int k = 0; k < cells; ++k) {
+              const int i0 = e[0] + e[2] * k, j0 = e[1] + e[3] * k, i1 = i0 + e[2], j1 = j0 + e[3];
+              const auto t0 = static_cast<std::uint32_t>(j0 * (cells + 1) + i0), t1 = static_cast<std::uint32_t>(j1 * (cells + 1) + i1);
+              const auto b0 = vertex(i0, j0, kTerrainSkirt), b1 = vertex(i1, j1, kTerrainSkirt);
+              m.triangle(0, t0, t1, b0);
+              m.triangle(0, b0, t1, b1);
+            }
+          return m;
+        };
+        const MeshBuilder m = grid(1);
         PlacedModel pm;
         pm.id = "terreno_" + fmt_index(ci) + "_" + fmt_index(cj);
         pm.name = "Terreno " + fmt_index(ci) + " " + fmt_index(cj);
         pm.model = glb_path(d_.region, pm.id);
+        const std::string coarse = glb_path(d_.region, pm.id + "_grosso");
+        files_[coarse] = to_glb(grid(2), pm.name);
+        pm.coarse = {{kCoarseTerrainBelow, coarse}};
         pm.materials = {d_.dry ? kMatTerrainDry : kMatTerrainGreen};
         pm.position = at(centre, 0);
         pm.collider = true;

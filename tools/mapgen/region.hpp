@@ -36,6 +36,8 @@ struct PlacedModel {
   V3 position;
   bool collider = false;
   bool shadows = true;
+  /// Stand-ins drawn while the model's radius on screen is under `first` pixels.
+  std::vector<std::pair<double, std::string>> coarse;
 };
 
 struct Building {

@@ -33,7 +33,9 @@ Json model_object(const PlacedModel& m) {
   for (const auto& mat : m.materials) materials.push_back(asset(mat));
   Json renderer{{"type", "MeshRenderer"}, {"materials", materials}};
   if (!m.shadows) renderer["cast_shadows"] = false;
-  o["components"] = Json::array({Json{{"type", "MeshHolder"}, {"mesh", asset(m.model)}}, renderer});
+  Json holder{{"type", "MeshHolder"}, {"mesh", asset(m.model)}};
+  for (const auto& [below, model] : m.coarse) holder["coarse"].push_back(Json{{"below_pixels", below}, {"mesh", asset(model)}});
+  o["components"] = Json::array({holder, renderer});
   if (m.collider) o["components"].push_back(Json{{"type", "MeshCollider"}, {"mesh", asset(m.model)}});
   return o;
 }

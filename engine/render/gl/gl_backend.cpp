@@ -93,18 +93,21 @@ constexpr float kStarsBelow = 0.34f;  // sky light under which the sky is drawn 
 
 int LitVariant::index() const {
   const int filter = shadow_taps >= 9 ? 2 : shadow_taps > 0 ? 1 : 0;
-  return filter * 16 + (specular ? 1 : 0) + (reflection ? 2 : 0) + (pixel_lights ? 4 : 0) + (main_texture ? 8 : 0);
+  return filter * 32 + (specular ? 1 : 0) + (reflection ? 2 : 0) + (pixel_lights ? 4 : 0) + (main_texture ? 8 : 0) +
+         (vertex_lights ? 16 : 0);
 }
 
 LitVariant LitVariant::from_index(int index) {
-  const int bits = index % 16;
-  return {kShadowFilters[std::clamp(index / 16, 0, 2)], (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+  const int bits = index % 32;
+  return {kShadowFilters[std::clamp(index / 32, 0, 2)], (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0,
+          (bits & 16) != 0};
 }
 
 std::string LitVariant::defines() const {
   return "#define SHADOW_TAPS " + std::to_string(shadow_taps) + "\n#define SPECULAR " + (specular ? "1" : "0") +
          "\n#define REFLECTION " + (reflection ? "1" : "0") + "\n#define PIXEL_LIGHTS " + (pixel_lights ? "1" : "0") +
-         "\n#define MAIN_TEXTURE " + (main_texture ? "1" : "0") + "\n";
+         "\n#define MAIN_TEXTURE " + (main_texture ? "1" : "0") + "\n#define VERTEX_LIGHTS " + (vertex_lights ? "1" : "0") +
+         "\n";
 }
 
 struct GlBackend::GpuMesh {
@@ -550,6 +553,7 @@ void GlBackend::shadow_pass(Renderer& renderer) {
   Light* sun = renderer.sun();
   const int size = renderer.quality().shadow_resolution;
   shadow_on_ = sun && sun->shadows && size > 0 && sun->intensity > 0;
+  shadow_triangles_ = 0;
   if (!shadow_on_) return;
   if (shadow_size_ != size) {
     if (shadow_fbo_) {
@@ -630,8 +634,9 @@ void GlBackend::shadow_pass(Renderer& renderer) {
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
     ++frame_draw_calls_;
-    frame_triangles_ += static_cast<std::int64_t>(mesh->indices.size() / 3);
+    shadow_triangles_ += static_cast<std::int64_t>(mesh->indices.size() / 3);
   }
+  frame_triangles_ += shadow_triangles_;
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -716,7 +721,7 @@ void GlBackend::draw_renderer(const DrawItem& item, const Frame& f) {
     static const Material kDefault;
     const Material& mat = m ? *m : kDefault;
     const float reflection = f.renderer->settings().reflection_intensity * mat.smoothness;
-    const LitVariant lit{0, mat.specular > 0, reflection > 0, pn > 0, mat.main_texture && mat.main_texture->valid()};
+    const LitVariant lit{0, mat.specular > 0, reflection > 0, pn > 0, mat.main_texture && mat.main_texture->valid(), vn > 0};
     const Program& p = program_for(mat.shader.get(), f, lit);
     use_program(p, f);
     const Program::DrawLocations& at = p.draw_locations();
@@ -972,6 +977,7 @@ void GlBackend::draw_view(Renderer& renderer, const CameraView& view, GLint vx, 
     if (radius < kAlwaysDrawnRadius && distance - radius > f.draw_distance) continue;
     DrawItem item{distance, r, holder, center, radius,
                   distance > radius ? radius / distance * pixels_per_radian : std::numeric_limits<float>::max()};
+    if (item.pixels < cam.smallest_drawn_pixels) continue;
     Material* first = r->material_for(0);
     if (first && first->transparent) {
       transparent.push_back(item);

@@ -45,8 +45,9 @@ struct LitVariant {
   bool reflection = false;    ///< the sky's reflection
   bool pixel_lights = false;  ///< lamps lit per pixel
   bool main_texture = false;  ///< a texture (else white)
+  bool vertex_lights = false; ///< lamps lit per vertex (their loop costs every vertex, their output every triangle)
 
-  static constexpr int kCount = 3 * 16;
+  static constexpr int kCount = 3 * 32;
   /// 0 .. kCount - 1, one per combination.
   int index() const;
   static LitVariant from_index(int index);
@@ -82,10 +83,14 @@ class GlBackend : public RenderBackend {
   const std::filesystem::path& shader_dir() const { return shader_dir_; }
   /// Draws of the last frame, for benchmarks.
   int draw_calls() const { return draw_calls_; }
-  /// Triangles sent to the device in the last frame, every pass counted, for benchmarks.
+  /// Mesh triangles sent to the device in the last frame, for benchmarks: the shadow
+  /// pass's and every camera's (a camera drawing one frame in two counts in its frames
+  /// only); the sky, particles and the canvas are not counted.
   std::int64_t triangles() const { return triangles_; }
   /// Triangles sent so far in the frame being drawn, for benchmarks that count per pass.
   std::int64_t frame_triangles() const { return frame_triangles_; }
+  /// The shadow pass's share of triangles().
+  std::int64_t shadow_triangles() const { return shadow_triangles_; }
 
  private:
   struct GpuMesh;
@@ -183,6 +188,7 @@ class GlBackend : public RenderBackend {
   int frame_draw_calls_ = 0;
   std::int64_t triangles_ = 0;
   std::int64_t frame_triangles_ = 0;
+  std::int64_t shadow_triangles_ = 0;
 };
 
 }  // namespace motor::gl

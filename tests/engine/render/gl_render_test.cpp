@@ -185,6 +185,25 @@ TEST_F(GlRender, AFarSphereIsDrawnWithFewerTrianglesAndCoversTheSamePixels) {
   }
 }
 
+TEST_F(GlRender, ACameraLeavesOutMeshesSmallerThanItsSmallestDrawnSize) {
+  // From 80 m up, as the minimap looks: a bus-sized box is a dozen pixels across, a
+  // wheel under two. With a smallest size of 2.5 pixels the wheel goes, the bus stays.
+  engine->renderer.set_quality_level(1);
+  Camera& c = camera({0, 80, 0});
+  c.node().set_euler({90, 0, 0});
+  box({-10, 0, 0}, {1, 0, 0, 1}).node().set_local_scale({2.5f, 3, 12});
+  box({10, 0, 0}, {0, 1, 0, 1}).node().set_local_scale({0.8f, 0.8f, 0.8f});
+  const float k = (kH / 2) / 80.0f / std::tan(glm::radians(c.field_of_view / 2));  // pixels per metre
+  const int bus_x = kW / 2 - static_cast<int>(10 * k), wheel_x = kW / 2 + static_cast<int>(10 * k);
+  for (float smallest : {0.0f, 2.5f}) {
+    SCOPED_TRACE(smallest);
+    c.smallest_drawn_pixels = smallest;
+    const auto px = frame();
+    EXPECT_GT(at(px, bus_x, kH / 2).r, 250) << "the bus";
+    EXPECT_EQ(is_background(at(px, wheel_x, kH / 2)), smallest > 0) << "the wheel";
+  }
+}
+
 // Culling measures a mesh once a revision: a mesh whose vertices moved into the view
 // is drawn there, one that moved out is not.
 TEST_F(GlRender, AMeshWhoseVerticesMoveIsCulledWhereItIsNow) {
@@ -599,6 +618,20 @@ TEST_F(GlLightingOnGround, AtTheLowestLevelEveryForcePixelLampStillLightsPerPixe
   EXPECT_LT(brightness(ground(px, -3, 6)), 40) << "dark between the pools";
 }
 
+TEST_F(GlLightingOnGround, ALampLitPerVertexLightsItsSlabAndTheSlabOutOfItsReachStaysDark) {
+  // Only a surface with a lamp lit per vertex is drawn by a build that adds vertex
+  // lights; the slab beyond the lamp's reach is drawn by one without them.
+  look_down();
+  lit_box({0, -0.5f, 6}, {4, 1, 4}, {0.6f, 0.6f, 0.6f, 1});
+  lit_box({-8, -0.5f, 6}, {2, 1, 2}, {0.6f, 0.6f, 0.6f, 1});
+  Light& l = lamp({0, 1, 6}, 6);
+  l.intensity = 20;
+  l.render_mode = LightRenderMode::ForceVertex;
+  const auto px = frame();
+  EXPECT_GT(brightness(ground(px, 0, 6)), 300) << "the slab under the lamp";
+  EXPECT_LT(brightness(ground(px, -8, 6)), 40) << "the slab beyond its reach";
+}
+
 TEST_F(GlLighting, TheWindowGlassLooksAsTheStandardShaderDrewItInTheSunAndInShadow) {
   // A bus window over an orange wall, the sun from above and behind the camera, a
   // board out of view above it shading the pane's left half. The glass's own cheap
@@ -891,7 +924,10 @@ TEST(Shaders, EveryShaderCompilesAsGlslEs300) {
     // the vertex stage with the same lines in front.
     std::vector<std::string> variants{""};
     if (entry.path().filename() == "lit.frag" || entry.path().filename() == "standard.vert")
-      for (int i = 0; i < gl::LitVariant::kCount; ++i) variants.push_back(gl::LitVariant::from_index(i).defines());
+      for (int i = 0; i < gl::LitVariant::kCount; ++i) {
+        EXPECT_EQ(gl::LitVariant::from_index(i).index(), i) << "a variant that is never checked";
+        variants.push_back(gl::LitVariant::from_index(i).defines());
+      }
     if (entry.path().filename() == "sky.frag") variants.push_back("#define STARS 0\n");
     for (auto [prefix, tag] : {std::pair{gl::es_shader_prefix(), "es"}, {gl::shader_prefix(), "core"}})
     for (const std::string& defines : variants) {

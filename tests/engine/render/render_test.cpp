@@ -238,6 +238,36 @@ TEST(Primitives, TheSpherePrimitiveHasCoarserStandInsOnlyWhileSmallAndUnchanged)
   EXPECT_EQ(other.mesh_for_pixels(2), own) << "a mesh set in its place has no stand-in";
 }
 
+// A scene's stand-ins: the coarsest whose size the mesh is under, in whatever order the
+// scene lists them; none once the mesh changed or another was put in its place.
+TEST(Primitives, AScenesCoarseMeshesStandInWhileTheMeshIsSmallAndUnchanged) {
+  World world;
+  auto& holder = world.create_object("Chunk").add_component<MeshHolder>();
+  const auto full = Mesh::plane({100, 100}, 16), half = Mesh::plane({100, 100}, 8), quarter = Mesh::plane({100, 100}, 4);
+  holder.mesh.ptr = full;
+  holder.coarse = {{40, {}}, {150, {}}};
+  holder.coarse[0].mesh.ptr = quarter;
+  holder.coarse[1].mesh.ptr = half;
+  struct Case {
+    float pixels;
+    std::shared_ptr<Mesh> drawn;
+  };
+  for (const Case& c : {Case{500, full}, Case{150, full}, Case{149, half}, Case{40, half}, Case{39, quarter}, Case{1, quarter}}) {
+    SCOPED_TRACE(c.pixels);
+    EXPECT_EQ(holder.mesh_for_pixels(c.pixels), c.drawn);
+  }
+  full->positions[0].y += 5;
+  full->mark_changed();
+  EXPECT_EQ(holder.mesh_for_pixels(1), full) << "a changed mesh is drawn as it is now";
+  auto& other = world.create_object("Other").add_component<MeshHolder>();
+  other.mesh.ptr = full;
+  other.coarse = {{150, {}}};
+  other.coarse[0].mesh.ptr = half;
+  const auto own = Mesh::box();
+  other.set_mesh(own);
+  EXPECT_EQ(other.mesh_for_pixels(1), own) << "a mesh set in its place has no stand-in";
+}
+
 // The box test culls flat, wide things whose sphere reaches into the view, and never
 // what the view holds. The view: 80 m above the ground looking straight down, 40 degrees.
 TEST(Frustum, TheBoxTestCullsWideFlatThingsBesideTheViewAndKeepsAnyPartInside) {

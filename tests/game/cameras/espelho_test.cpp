@@ -198,5 +198,17 @@ TEST_F(RigFixture, TheMinimapStandsAboveThePlayerAtItsOwnHeightAndTurnsWithIt) {
   EXPECT_NEAR(mapa.euler().y, 300, 1e-3f);
 }
 
+TEST_F(RigFixture, TheMinimapLeavesOutWhatIsTooSmallToShowUnlessItsSceneSaysOtherwise) {
+  load({}, "",
+       R"({ "id": "mapa", "name": "Mapa", "position": [0, 100, 0],
+            "components": [ { "type": "Camera" }, { "type": "Minimapcamera", "player": { "ref": "bus" } } ] },
+          { "id": "mapa_fino", "name": "MapaFino", "position": [0, 100, 0],
+            "components": [ { "type": "Camera", "smallest_drawn_pixels": 0.5 },
+                            { "type": "Minimapcamera", "player": { "ref": "bus" } } ] },)");
+  frames(1);
+  EXPECT_EQ(object("Mapa").get_component<motor::Camera>()->smallest_drawn_pixels, Minimapcamera::kMenorRaioDesenhado);
+  EXPECT_EQ(object("MapaFino").get_component<motor::Camera>()->smallest_drawn_pixels, 0.5f);
+}
+
 }  // namespace
 }  // namespace busao::testing
