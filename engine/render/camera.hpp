@@ -90,7 +90,6 @@ class Camera : public Component {
  private:
   friend class Renderer;
   bool drawn_for_set_ = false;
-  bool drawn_ = false;  // has drawn at least once
 };
 
 }  // namespace motor

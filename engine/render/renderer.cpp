@@ -177,13 +177,11 @@ void Renderer::render(World& world) {
     if (camera->has_drawn_for()) {
       // A picture for a surface nobody can see this frame is not drawn at all.
       if (!shown_found) shown = Camera::main(world), shown_found = true;
-      // The first drawing is never skipped, so that the surface has a picture to keep.
+      // Not even a first picture: its target is made the first frame the surface is
+      // seen, and until then the surface shows its own material.
       MeshRenderer* surface = camera->drawn_for.get();
-      if (shown && shown != camera && camera->drawn_ &&
-          (!surface || !can_see(*shown, *surface, kSmallestShownSize)))
-        continue;
+      if (shown && shown != camera && (!surface || !can_see(*shown, *surface, kSmallestShownSize))) continue;
     }
-    camera->drawn_ = true;
     const CameraView view = view_of(*camera);
     current_target_ = view.target;
     backend_->draw_camera(*this, view);
