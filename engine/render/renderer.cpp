@@ -74,8 +74,16 @@ std::vector<std::uint8_t> Renderer::read_screen() const {
 }
 
 bool Renderer::save_screenshot(const std::filesystem::path& file) const {
-  const auto pixels = read_screen();
-  return write_png(file, screen_width(), screen_height(), pixels);
+  // Read and written a band of rows at a time: a whole screen's copy would come on
+  // top of everything the frame already holds.
+  constexpr int kBandRows = 64;
+  const int w = screen_width(), h = screen_height();
+  if (w <= 0 || h <= 0) return false;
+  std::vector<std::uint8_t> band(static_cast<std::size_t>(w) * 4 * std::min(kBandRows, h));
+  return write_png(file, w, h, kBandRows, [&](int first, int count) {
+    backend_->read_pixels(*this, PixelRect{0, first, w, count}, band.data());
+    return static_cast<const std::uint8_t*>(band.data());
+  });
 }
 
 template <class T>
