@@ -100,7 +100,6 @@ class Camera : public Component {
  private:
   friend class Renderer;
   bool drawn_for_set_ = false;
-  bool drawn_ = false;  // has drawn at least once
   int last_frame_ = -2;  // the renderer's frame in which it last took part
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/png_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +85,7 @@ const std::uint8_t* best_filtered(const std::uint8_t* row, const std::uint8_t* p
   return &scratch[best * stride];
 }
 
-bool write_all(std::ofstream& out, int width, int height, std::span<const std::uint8_t> rgba) {
+bool write_all(std::ofstream& out, int width, int height, int band, const PngRows& rows) {
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   out.write(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
   std::uint8_t header[13];
@@ -122,10 +123,18 @@ bool write_all(std::ofstream& out, int width, int height, std::span<const std::u
       if (flush != Z_FINISH && z.avail_in == 0 && !full) return true;
     }
   };
-  for (int y = 0; y < height && ok; ++y) {
-    const std::uint8_t* row = rgba.data() + static_cast<std::size_t>(y) * n;
-    const std::uint8_t* prev = y > 0 ? row - n : nullptr;
-    ok = feed(best_filtered(row, prev, n, scratch), n + 1, Z_NO_FLUSH);
+  // The last row of the band before: the filters of a band's first row look at it.
+  std::vector<std::uint8_t> above(n);
+  for (int first = 0; first < height && ok; first += band) {
+    const int count = std::min(band, height - first);
+    const std::uint8_t* rows_of_band = rows(first, count);
+    ok = rows_of_band != nullptr;
+    for (int i = 0; i < count && ok; ++i) {
+      const std::uint8_t* row = rows_of_band + static_cast<std::size_t>(i) * n;
+      const std::uint8_t* prev = i > 0 ? row - n : (first > 0 ? above.data() : nullptr);
+      ok = feed(best_filtered(row, prev, n, scratch), n + 1, Z_NO_FLUSH);
+    }
+    if (ok) std::memcpy(above.data(), rows_of_band + static_cast<std::size_t>(count - 1) * n, n);
   }
   ok = ok && feed(nullptr, 0, Z_FINISH);
   deflateEnd(&z);
@@ -135,14 +144,21 @@ bool write_all(std::ofstream& out, int width, int height, std::span<const std::u
 }  // namespace
 
 bool write_png(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba) {
-  // A PNG row of more than 2^31 bytes, or a picture of none, is not ours to write.
-  if (width <= 0 || height <= 0 || width > (1 << 28) || height > (1 << 28)) return false;
+  if (width <= 0 || height <= 0) return false;
   if (rgba.size() / 4 / static_cast<std::size_t>(width) < static_cast<std::size_t>(height)) return false;
+  const std::size_t n = static_cast<std::size_t>(width) * 4;
+  return write_png(file, width, height, height,
+                   [&](int first, int) { return rgba.data() + static_cast<std::size_t>(first) * n; });
+}
+
+bool write_png(const std::filesystem::path& file, int width, int height, int band, const PngRows& rows) {
+  // A PNG row of more than 2^31 bytes, or a picture of none, is not ours to write.
+  if (width <= 0 || height <= 0 || width > (1 << 28) || height > (1 << 28) || band <= 0 || !rows) return false;
   bool ok = false;
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    ok = write_all(out, width, height, rgba);
+    ok = write_all(out, width, height, band, rows);
     out.close();
     ok = ok && !out.fail();
   }

@@ -74,8 +74,16 @@ std::vector<std::uint8_t> Renderer::read_screen() const {
 }
 
 bool Renderer::save_screenshot(const std::filesystem::path& file) const {
-  const auto pixels = read_screen();
-  return write_png(file, screen_width(), screen_height(), pixels);
+  // Read and written a band of rows at a time: a whole screen's copy would come on
+  // top of everything the frame already holds.
+  constexpr int kBandRows = 64;
+  const int w = screen_width(), h = screen_height();
+  if (w <= 0 || h <= 0) return false;
+  std::vector<std::uint8_t> band(static_cast<std::size_t>(w) * 4 * std::min(kBandRows, h));
+  return write_png(file, w, h, kBandRows, [&](int first, int count) {
+    backend_->read_pixels(*this, PixelRect{0, first, w, count}, band.data());
+    return static_cast<const std::uint8_t*>(band.data());
+  });
 }
 
 template <class T>
@@ -178,13 +186,11 @@ void Renderer::render(World& world) {
     if (camera->has_drawn_for()) {
       // A picture for a surface nobody can see this frame is not drawn at all.
       if (!shown_found) shown = Camera::main(world), shown_found = true;
-      // The first drawing is never skipped, so that the surface has a picture to keep.
+      // Not even a first picture: its target is made the first frame the surface is
+      // seen, and until then the surface shows its own material.
       MeshRenderer* surface = camera->drawn_for.get();
-      if (shown && shown != camera && camera->drawn_ &&
-          (!surface || !can_see(*shown, *surface, kSmallestShownSize)))
-        continue;
+      if (shown && shown != camera && (!surface || !can_see(*shown, *surface, kSmallestShownSize))) continue;
     }
-    camera->drawn_ = true;
     CameraView view = view_of(*camera);
     // Back after frames away (switched off, or its surface unseen): what it kept is old.
     if (camera->last_frame_ != frames_ - 1) view.redraw = true;

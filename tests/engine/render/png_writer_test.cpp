@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -54,6 +56,43 @@ TEST(PngWriter, PicturesOfEveryShapeReadBackPixelForPixel) {
     const auto got = back->pixels();
     EXPECT_TRUE(std::equal(got.begin(), got.end(), px.begin(), px.end()));
   }
+}
+
+std::vector<char> bytes_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PngWriter, APictureHandedOutInBandsIsTheSameFileAsOneHandedOverWhole) {
+  const busao::testing::TempAssets dir;
+  constexpr int kWidth = 37, kHeight = 50;
+  const auto px = picture(kWidth, kHeight);
+  ASSERT_TRUE(write_png(dir.root() / "whole.png", kWidth, kHeight, px));
+  const auto whole = bytes_of(dir.root() / "whole.png");
+  const std::size_t n = kWidth * 4;
+  // A band of one row, one that does not divide the height, and one taller than the picture.
+  for (const int band : {1, 7, 64}) {
+    SCOPED_TRACE("band of " + std::to_string(band));
+    std::vector<std::uint8_t> held;  // only the band asked for, as a screen reader holds it
+    int next = 0;
+    const auto rows = [&](int first, int count) -> const std::uint8_t* {
+      EXPECT_EQ(first, next) << "rows asked for in order, top first";
+      EXPECT_LE(count, band);
+      next = first + count;
+      held.assign(px.begin() + first * n, px.begin() + (first + count) * n);
+      return held.data();
+    };
+    const auto file = dir.root() / "bands.png";
+    ASSERT_TRUE(write_png(file, kWidth, kHeight, band, rows));
+    EXPECT_EQ(next, kHeight);
+    EXPECT_EQ(bytes_of(file), whole);
+  }
+  // Rows that cannot be had leave no file.
+  const auto file = dir.root() / "broken.png";
+  EXPECT_FALSE(write_png(file, kWidth, kHeight, 8, [&](int first, int) -> const std::uint8_t* {
+    return first < 16 ? px.data() + first * n : nullptr;
+  }));
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(PngWriter, TooFewPixelsOrAnUnwritablePlaceWriteNothingAndSaySo) {

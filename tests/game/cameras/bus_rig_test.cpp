@@ -83,7 +83,8 @@ TEST_F(BusRigTest, TheKeyReachesEveryCameraOfEveryBusAndTheMirrorsAndMinimapWork
       for (const Espelho* e : mirrors) out.push_back(e->capturas());
       return out;
     };
-    EXPECT_EQ(captures(), (std::vector<int>{1, 1, 1})) << "every mirror draws once, so its glass has a picture";
+    EXPECT_EQ(captures(), (std::vector<int>{0, 0, 0}))
+        << "seen from behind, no mirror draws at all: no screen-sized texture for a glass nobody sees";
     // The two frames of each press show the next camera: the mirrors draw in those
     // frames only when that camera sees their glass.
     std::map<std::string, std::vector<int>> drawn_while;

@@ -153,11 +153,18 @@ TEST_F(MirrorSeenTest, AGlassTooSmallOnTheScreenIsNotWorthAPicture) {
   EXPECT_EQ(mirror().capturas(), 2);
 }
 
-TEST_F(MirrorSeenTest, AMirrorNeverSeenStillDrawsOnceSoItsGlassHasAPicture) {
+TEST_F(MirrorSeenTest, AMirrorNotYetSeenMakesNoPictureUntilTheFrameItsGlassComesIntoView) {
   look(180);
   frames(3);
-  EXPECT_EQ(mirror().capturas(), 1);
+  EXPECT_EQ(mirror().capturas(), 0) << "a screen-sized texture nobody looks at is not made";
+  EXPECT_EQ(mirror().textura(), nullptr);
+  EXPECT_EQ(glass().main_texture, nullptr) << "the glass shows its own material meanwhile";
+  look(0);
+  frames(1);
+  EXPECT_EQ(mirror().capturas(), 1) << "drawn in the very frame the glass is first seen";
+  ASSERT_NE(mirror().textura(), nullptr);
   EXPECT_EQ(glass().main_texture, mirror().textura());
+  EXPECT_EQ(mirror().textura()->width(), 1280);
 }
 
 TEST_F(MirrorSeenTest, TheGlassShowsThePartOfTheScreenTheMirrorCameraDrewInto) {
