@@ -82,6 +82,9 @@ bool Renderer::save_screenshot(const std::filesystem::path& file) const {
   std::vector<std::uint8_t> band(static_cast<std::size_t>(w) * 4 * std::min(kBandRows, h));
   return write_png(file, w, h, kBandRows, [&](int first, int count) {
     backend_->read_pixels(*this, PixelRect{0, first, w, count}, band.data());
+    // What blending left in the alpha of the screen is no part of the picture the player
+    // sees: the file is opaque, as the window is.
+    for (std::size_t i = 3; i < static_cast<std::size_t>(w) * 4 * count; i += 4) band[i] = 255;
     return static_cast<const std::uint8_t*>(band.data());
   });
 }

@@ -417,7 +417,9 @@ TEST_F(GlRender, WhatTheFirstScreenCameraDoesNotClearHoldsTheClearColourNotTheLa
       const auto px = frame();
       const Rgba uncovered = at(px, kW - 3, kH / 2);
       EXPECT_EQ(uncovered.r + uncovered.g + uncovered.b, 0) << "the screen's clear colour, not last frame's red";
-      if (k.clear == CameraClear::Color) EXPECT_TRUE(is_background(at(px, 3, kH / 2)));
+      if (k.clear == CameraClear::Color) {
+        EXPECT_TRUE(is_background(at(px, 3, kH / 2)));
+      }
     }
   }
 }
@@ -439,6 +441,32 @@ TEST_F(GlRender, ACameraDrawnOverTheStretchedPictureTestsDepthOfThisFrameOnly) {
   const Rgba centre = at(frame(), kW / 2, kH / 2);
   EXPECT_GT(centre.g, 250);
   EXPECT_LT(centre.r, 5);
+}
+
+TEST_F(GlRender, AScreenshotIsOpaqueWhereSeeThroughSurfacesWereBlendedAtEveryLevel) {
+  // Blending leaves less than full alpha in the screen's pixels under glass; the window
+  // shows them opaque, and so must the file.
+  busao::testing::TempAssets dir;
+  camera();
+  MeshRenderer& glass = box({0, 0, 3}, {1, 0, 0, 0.5f});
+  glass.material().transparent = true;
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    engine->renderer.set_quality_level(level, true);
+    engine->world.run_frame(1.0 / 60);
+    const auto file = dir.root() / ("shot" + std::to_string(level) + ".png");
+    engine->renderer.request_screenshot(file);
+    engine->world.run_frame(1.0 / 60);
+    auto shot = Texture::load_file(file);
+    ASSERT_EQ(shot->width(), kW);
+    const auto px = shot->pixels();
+    int not_opaque = 0;
+    for (std::size_t i = 3; i < px.size(); i += 4) not_opaque += px[i] != 255;
+    EXPECT_EQ(not_opaque, 0);
+    const Color centre = shot->pixel(kW / 2, kH / 2);
+    EXPECT_GT(centre.r, 0.4f);  // the glass is there, blended over the background
+    EXPECT_GT(centre.b, 0.15f);
+  }
 }
 
 TEST_F(GlRender, GlobalShaderValuesReachAShader) {
