@@ -1,21 +1,17 @@
 #include "engine/render/model_instance.hpp"
 
 #include "engine/core/scene_object.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/world.hpp"
 
 namespace motor {
 
 namespace {
 
-void set_layer_below(SceneObject& object, int layer) {
-  object.set_layer(layer);
-  for (SceneObject* child : object.children()) set_layer_below(*child, layer);
-}
-
 // Every object named `name` under `object`, outermost first; false when there is none.
 bool set_layer_of_named(SceneObject& object, const std::string& name, int layer) {
   if (object.name() == name) {
-    set_layer_below(object, layer);
+    set_layer_of_tree(object, layer);
     return true;
   }
   bool found = false;

@@ -3,21 +3,13 @@
 #include <algorithm>
 
 #include "engine/audio/audio_listener.hpp"
+#include "engine/core/scene_tree.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "game/cameras/tremor.hpp"
 
 namespace busao {
-
-namespace {
-
-void set_layer_below(motor::SceneObject& object, int layer) {
-  object.set_layer(layer);
-  for (motor::SceneObject* child : object.children()) set_layer_below(*child, layer);
-}
-
-}  // namespace
 
 float Cameras::ClampAngle(float angulo, float min, float max) {
   if (angulo < -360.0f) angulo += 360.0f;
@@ -98,7 +90,7 @@ void Cameras::PrepararOrbita(int i, motor::SceneObject& camera) {
   yOrbit[static_cast<std::size_t>(i)] = euler.x;
 }
 
-void Cameras::MoverVeiculoParaCamada2() { set_layer_below(object(), kCamadaDoVeiculo); }
+void Cameras::MoverVeiculoParaCamada2() { motor::set_layer_of_tree(object(), kCamadaDoVeiculo); }
 
 bool Cameras::TemCamera(int i) const {
   return i >= 0 && i < static_cast<int>(cameras.size()) && cameras[static_cast<std::size_t>(i)]._camera;
